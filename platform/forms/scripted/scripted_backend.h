@@ -1,0 +1,41 @@
+// The scripted back end: a user script drives the modal displays and answers message boxes, and
+// every dialog shown and every message box with its answer is written to a transcript. Where the
+// script has nothing more for a dialog, the dialog takes its default action (Enter: the default
+// button, else Esc: the cancel button); a message box takes its default button.
+//
+// The script format is documented in docs/answers-script.md. The transcript is itself a valid
+// script: run again, it replays the same answers.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/forms/model/backend.h"
+
+namespace forms {
+
+class ScriptedBackend : public Backend {
+ public:
+  // Throws std::runtime_error naming the line for a malformed script.
+  static std::shared_ptr<ScriptedBackend> FromText(const std::string& script,
+                                                   const std::string& sourceName = "script");
+  static std::shared_ptr<ScriptedBackend> FromFile(const std::string& path);
+
+  void RunModal(Form& form) override;
+  int ShowMessageBox(const MessageBoxRequest& request) override;
+  void Beep() override;
+
+  // The transcript so far, one line per event.
+  const std::vector<std::string>& Transcript() const;
+  std::string TranscriptText() const;
+
+  struct Impl;
+  ~ScriptedBackend() override;
+
+ private:
+  ScriptedBackend();
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace forms
