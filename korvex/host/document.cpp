@@ -1,0 +1,149 @@
+// The drawing's bookkeeping: tags, layers, change notification and the geometry bracket.
+#include "korvex/host/document.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace korvex {
+
+const std::string* AttributeData::Text(std::string_view key) const {
+  for (const auto& [k, v] : texts)
+    if (k == key) return &v;
+  return nullptr;
+}
+
+const std::string* SolidEntity::Code() const {
+  for (auto it = records.rbegin(); it != records.rend(); ++it)
+    if (it->className == "MOULD")
+      if (const std::string* code = it->Text("CODE")) return code;
+  return nullptr;
+}
+
+std::shared_ptr<Document> Document::Create() {
+  auto doc = std::make_shared<Document>();
+  doc->layers_.push_back(Layer{0, "0", -1});
+  return doc;
+}
+
+std::vector<SolidPtr> Document::Solids() const {
+  std::vector<SolidPtr> out;
+  out.reserve(solids_.size());
+  for (const auto& [tag, solid] : solids_) out.push_back(solid);
+  return out;
+}
+
+SolidPtr Document::FindSolid(int tag) const {
+  auto it = solids_.find(tag);
+  return it == solids_.end() ? nullptr : it->second;
+}
+
+bool Document::Contains(const SolidEntity& solid) const {
+  auto it = solids_.find(solid.tag);
+  return it != solids_.end() && it->second.get() == &solid;
+}
+
+const Layer* Document::FindLayer(std::int16_t index) const {
+  for (const Layer& l : layers_)
+    if (l.index == index) return &l;
+  return nullptr;
+}
+
+const Layer* Document::FindLayer(std::string_view name) const {
+  for (const Layer& l : layers_)
+    if (l.name == name) return &l;
+  return nullptr;
+}
+
+std::string Document::LayerName(std::int16_t index) const {
+  const Layer* l = FindLayer(index);
+  return l ? l->name : std::string();
+}
+
+SolidPtr Document::AddSolid(TopoDS_Shape shape, std::int16_t layer, int colour) {
+  assert(!shape.IsNull() && "a drawn solid needs a shape");
+  auto solid = std::make_shared<SolidEntity>();
+  solid->tag = nextTag_++;
+  solid->layer = layer;
+  solid->colour = colour;
+  solid->shape = std::move(shape);
+  solids_[solid->tag] = solid;
+  Changed();
+  return solid;
+}
+
+void Document::SetShape(SolidEntity& solid, TopoDS_Shape shape) {
+  assert(Contains(solid) && "SetShape of a solid of another drawing");
+  solid.shape = std::move(shape);
+  solid.rayCache.reset();
+  Changed();
+}
+
+void Document::SetStyle(SolidEntity& solid, std::int16_t layer, int colour) {
+  assert(Contains(solid) && "SetStyle of a solid of another drawing");
+  if (solid.layer == layer && solid.colour == colour) return;
+  solid.layer = layer;
+  solid.colour = colour;
+  Changed();
+}
+
+void Document::AddRecord(SolidEntity& solid, AttributeData record) {
+  assert(Contains(solid) && "AddRecord on a solid of another drawing");
+  solid.records.push_back(std::move(record));
+  Changed();
+}
+
+void Document::RemoveSolid(SolidEntity& solid) {
+  assert(Contains(solid) && "RemoveSolid of a solid of another drawing");
+  solids_.erase(solid.tag);
+  solid.tag = 0;
+  solid.rayCache.reset();
+  Changed();
+}
+
+std::int16_t Document::AddLayer(std::string_view name) {
+  if (const Layer* l = FindLayer(name)) return l->index;
+  std::int16_t next = 0;
+  for (const Layer& l : layers_) next = std::max<std::int16_t>(next, l.index + 1);
+  layers_.push_back(Layer{next, std::string(name), 0});
+  Changed();
+  return next;
+}
+
+void Document::SetLayerState(std::int16_t index, int state) {
+  for (Layer& l : layers_)
+    if (l.index == index && l.state != state) {
+      l.state = state;
+      Changed();
+    }
+}
+
+void Document::BeginGeometry() {
+  ++geometryDepth_;
+}
+
+void Document::EndGeometry() {
+  if (geometryDepth_ == 0) return;  // an unmatched End closes nothing
+  if (--geometryDepth_ == 0 && changePending_) {
+    changePending_ = false;
+    if (onChanged) onChanged();
+  }
+}
+
+void Document::Redraw() {
+  if (onRedraw) onRedraw();
+}
+
+void Document::FitView() {
+  if (onFitView) onFitView();
+}
+
+void Document::Changed() {
+  ++revision_;
+  if (geometryDepth_ > 0) {
+    changePending_ = true;
+    return;
+  }
+  if (onChanged) onChanged();
+}
+
+}  // namespace korvex

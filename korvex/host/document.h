@@ -1,0 +1,127 @@
+// The drawing: every solid with its tag, layer, colour, shape and attribute records, the layers,
+// and the hooks through which the window and the automation server hear about changes. The host
+// classes (host_classes.h) change the drawing only through the members below, so that tags stay
+// unique, caches of changed shapes are dropped, and the hooks fire.
+//
+// Lengths in a shape are model units (metres); records keep the numbers exactly as written.
+#pragma once
+
+#include <TopoDS_Shape.hxx>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace korvex {
+
+// One attribute record as attached to a solid (a copy of the plug-in's record object).
+struct AttributeData {
+  std::string className;
+  std::vector<std::pair<std::string, std::string>> texts;  // in the order keys were first written
+  bool hasInsert = false;  // an insert description was written (flags, origin, direction, values)
+  std::array<int, 3> flags{0, 0, 0};
+  std::array<double, 3> origin{0, 0, 0};
+  std::array<double, 3> direction{0, 0, 0};
+  std::vector<std::pair<int, double>> values;  // (index, value) in the order written
+
+  // The value of a text key, or null.
+  const std::string* Text(std::string_view key) const;
+  bool operator==(const AttributeData&) const = default;
+};
+
+struct Layer {
+  std::int16_t index = 0;
+  std::string name;
+  int state = 0;  // -1: the layer's flag is set (in use); 0: cleared
+};
+
+// Crossing queries keep a prepared intersector per solid; the drawing drops it when the shape
+// changes. Defined where the crossings are computed.
+struct RayCache;
+
+struct SolidEntity {
+  int tag = 0;  // 0 once deleted
+  std::int16_t layer = 0;
+  int colour = 7;
+  TopoDS_Shape shape;
+  std::vector<AttributeData> records;
+  std::shared_ptr<RayCache> rayCache;  // owned by the crossing code; reset on every shape change
+
+  // The "CODE" text of the last "MOULD" record, or null.
+  const std::string* Code() const;
+};
+
+using SolidPtr = std::shared_ptr<SolidEntity>;
+
+class Document {
+ public:
+  // A new drawing with layer 0 named "0" (flag set) and no solids.
+  static std::shared_ptr<Document> Create();
+  // Reads a drawing saved by Save; throws std::runtime_error naming the file when it is missing,
+  // damaged or not a drawing.
+  static std::shared_ptr<Document> Load(const std::filesystem::path& file);
+  // Writes a temporary file beside `file` and renames it over `file`; throws std::runtime_error
+  // naming the file on failure (the old file is then untouched).
+  void Save(const std::filesystem::path& file) const;
+
+  // --- reading -----------------------------------------------------------------------------
+  // Every solid, in tag order.
+  std::vector<SolidPtr> Solids() const;
+  SolidPtr FindSolid(int tag) const;
+  // True when `solid` is a live solid of this drawing.
+  bool Contains(const SolidEntity& solid) const;
+  std::size_t SolidCount() const { return solids_.size(); }
+  const std::vector<Layer>& Layers() const { return layers_; }
+  const Layer* FindLayer(std::int16_t index) const;
+  const Layer* FindLayer(std::string_view name) const;
+  // Name of a layer index, "" when there is none.
+  std::string LayerName(std::int16_t index) const;
+  // The next tag a new solid gets.
+  int NextTag() const { return nextTag_; }
+  // Grows by one on every change of the drawing.
+  std::uint64_t Revision() const { return revision_; }
+
+  // --- changing ----------------------------------------------------------------------------
+  SolidPtr AddSolid(TopoDS_Shape shape, std::int16_t layer = 0, int colour = 7);
+  void SetShape(SolidEntity& solid, TopoDS_Shape shape);
+  void SetStyle(SolidEntity& solid, std::int16_t layer, int colour);
+  void AddRecord(SolidEntity& solid, AttributeData record);
+  // Removes the solid from the drawing; its tag becomes 0 for every handle.
+  void RemoveSolid(SolidEntity& solid);
+  // Adds a layer (or returns the index of the one of that name).
+  std::int16_t AddLayer(std::string_view name);
+  // Ignored for an index the drawing does not have.
+  void SetLayerState(std::int16_t index, int state);
+
+  // Creations between Begin and End belong together: onChanged fires once, at the outermost End.
+  void BeginGeometry();
+  void EndGeometry();
+  bool InGeometry() const { return geometryDepth_ > 0; }
+  void Redraw();
+  void FitView();
+
+  // Hooks of the window and the automation server; any may be empty.
+  std::function<void()> onRedraw;
+  std::function<void()> onFitView;
+  std::function<void()> onChanged;
+
+ private:
+  void Changed();
+
+  std::map<int, SolidPtr> solids_;
+  std::vector<Layer> layers_;
+  int nextTag_ = 1;
+  std::uint64_t revision_ = 0;
+  int geometryDepth_ = 0;
+  bool changePending_ = false;
+};
+
+}  // namespace korvex
