@@ -36,7 +36,10 @@ class Backend {
   virtual void Beep() = 0;
   // Lets pending window events run once (repaints).
   virtual void DoEvents() {}
-  virtual bool KeepOnTop(Form& form) { (void)form; return true; }
+  virtual bool KeepOnTop(Form& form) {
+    (void)form;
+    return true;
+  }
 };
 
 void SetBackend(std::shared_ptr<Backend> backend);

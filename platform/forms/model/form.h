@@ -1,6 +1,6 @@
 // The toolkit-free form model: dialogs with controls laid out in twips, their events, modal display
-// and message boxes. A back end (Qt on screen, scripted for tests and batch runs) is installed by the
-// process; forms never know which one runs them.
+// and message boxes. A back end (Qt on screen, scripted for tests and batch runs) is installed by
+// the process; forms never know which one runs them.
 //
 // Life of a form, as the plug-in's dialogs expect it:
 // - Design() (the subclass's "design-time" controls) runs when the form object is first touched and
@@ -38,7 +38,8 @@ class Control {
   int Width() const { return width_; }
   int Height() const { return height_; }
 
-  // Caption of a label or button; text of a text box or of a combo box's edit field.
+  // Caption of a label or button; text of a text box or of a combo box's edit field. A combo box's
+  // selection follows its text: the entry of that text, or none (no event is raised).
   void SetText(std::string text);
   const std::string& Text() const { return text_; }
 
@@ -55,10 +56,12 @@ class Control {
   void AddItem(std::string item);
   void Clear();
   int ListCount() const { return static_cast<int>(items_.size()); }
+  // The entry at index; -1 (no selection) gives "".
   const std::string& List(int index) const;
   const std::vector<std::string>& Items() const { return items_; }
   // -1 for no selection. Setting an index (also from code) raises onClick; a combo box's text
-  // becomes the selected entry's text.
+  // becomes the selected entry's text. Setting -1 clears the selection without an event. An index
+  // past the end is a programmer's error: check ListCount() first.
   void SetListIndex(int index);
   int ListIndex() const { return listIndex_; }
 
@@ -100,6 +103,8 @@ class Form {
   forms::Control& Control(std::string_view name);
   // All controls in design order (does not load the form).
   const std::vector<std::unique_ptr<forms::Control>>& Controls();
+  // The control of that name or nullptr; does not load the form.
+  forms::Control* FindControl(std::string_view name);
 
   void SetCaption(std::string caption);
   const std::string& Caption() const { return caption_; }
@@ -110,6 +115,8 @@ class Form {
   int Top() const { return top_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
+  // False until Move: the back end then places the form where the window system likes.
+  bool PositionIsSet() const { return positionSet_; }
   // True when the size given is the client area rather than the outer frame.
   void SetClientSize(int width, int height);
   bool SizeIsClient() const { return sizeIsClient_; }
@@ -119,9 +126,15 @@ class Form {
   const std::string& DefaultButton() const { return defaultButton_; }
   void SetCancelButton(std::string name);
   const std::string& CancelButton() const { return cancelButton_; }
+  // The default / cancel button when it is set, exists, and is visible and enabled; else nullptr.
+  forms::Control* ActiveDefaultButton();
+  forms::Control* ActiveCancelButton();
 
   void Load();
+  // Asserts that a back end is installed and that the form is not already shown. If the back end
+  // fails (throws), the form is hidden and the error passes on.
   void ShowModal();
+  // Both do nothing to a form that is not loaded (Hide does not load it).
   void Hide();
   void Unload();
   bool Loaded() const { return loaded_; }
@@ -130,7 +143,7 @@ class Form {
   // Make the form the top-most window (done by the back end).
   bool KeepOnTop();
 
-  // Events.
+  // Events. Unlike the controls' handlers (set them in Design), these survive an Unload.
   std::function<void()> onLoad;
   std::function<void()> onActivate;
 
@@ -159,12 +172,17 @@ class Form {
 
   std::string name_;
   std::vector<std::unique_ptr<forms::Control>> controls_;
+  forms::Control* ActiveButton(const std::string& name, const char* role);
+  void ResetDesign();
+  void Changed();
+
   bool designed_ = false;
   bool loaded_ = false;
   bool visible_ = false;
   std::string caption_;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   bool sizeIsClient_ = false;
+  bool positionSet_ = false;
   std::string defaultButton_, cancelButton_;
 };
 

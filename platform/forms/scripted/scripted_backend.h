@@ -22,9 +22,19 @@ class ScriptedBackend : public Backend {
                                                    const std::string& sourceName = "script");
   static std::shared_ptr<ScriptedBackend> FromFile(const std::string& path);
 
+  // Errors met while running (an action naming a missing control, a dialog that does not close
+  // after its default action) throw std::runtime_error naming the script line or the form; the
+  // transcript then ends in a "# error:" comment.
   void RunModal(Form& form) override;
   int ShowMessageBox(const MessageBoxRequest& request) override;
+  // Recorded as a "# beep" comment.
   void Beep() override;
+
+  // Adds the text to the transcript as comment lines ("# text"), one per line of the text.
+  void Note(std::string text);
+
+  // The script lines (1-based) that nothing asked for, in order; empty when all were used.
+  std::vector<int> UnusedLines() const;
 
   // The transcript so far, one line per event.
   const std::vector<std::string>& Transcript() const;
