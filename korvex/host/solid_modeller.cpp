@@ -1,0 +1,250 @@
+// The modeller on the drawing: every operation checks all its inputs first, computes the new
+// shapes without touching the drawing, and only then changes the drawing, so that a failure at
+// any point leaves it as it was. Kernel exceptions end here as a status.
+#include <Standard_Failure.hxx>
+#include <gp_Ax1.hxx>
+
+#include <algorithm>
+#include <cmath>
+
+#include "korvex/host/objects.h"
+#include "korvex/modeller/model_error.h"
+#include "korvex/modeller/shapes.h"
+
+namespace korvex {
+
+using dispatch::NameIs;
+using dispatch::Number;
+
+namespace {
+gp_Pnt PointOf(const cad::CadPoint& p) {
+  return gp_Pnt(p.X(), p.Y(), p.Z());
+}
+gp_Vec VectorOf(const cad::CadVector& v) {
+  return gp_Vec(v.X(), v.Y(), v.Z());
+}
+}  // namespace
+
+template <class F>
+void HostSolidModeller::Run(F&& operation) {
+  made_.clear();
+  lastTarget_.reset();
+  try {
+    operation();
+    status_ = kStatusOk;
+    message_.clear();
+  } catch (const ModelError& e) {
+    status_ = e.Status();
+    message_ = e.what();
+  } catch (const Standard_Failure& e) {
+    status_ = kStatusKernelFailed;
+    message_ = std::string("kernel: ") + e.GetMessageString();
+  } catch (const std::exception& e) {
+    status_ = kStatusKernelFailed;
+    message_ = e.what();
+  }
+  if (status_ != kStatusOk) {
+    made_.clear();
+    lastTarget_.reset();
+  }
+}
+
+SolidPtr HostSolidModeller::Drawn(cad::Solid& solid) const {
+  auto* handle = dynamic_cast<HostSolid*>(&solid);
+  SolidPtr live = handle ? handle->LiveIn(*doc_) : nullptr;
+  if (!live) throw ModelError(kStatusBadSolid, "the solid is not drawn in this drawing");
+  return live;
+}
+
+std::vector<SolidPtr> HostSolidModeller::DrawnList(cad::CadList& list, bool allowEmpty) const {
+  if (list.Kind() != cad::kListSolids)
+    throw ModelError(kStatusBadList, "the list is not a list of solids");
+  if (list.Count() == 0 && !allowEmpty) throw ModelError(kStatusBadList, "the list is empty");
+  std::vector<SolidPtr> out;
+  for (int i = 1; i <= list.Count(); ++i) {
+    const cad::Variant item = list.Item(i);
+    const cad::ObjectPtr* object = std::get_if<cad::ObjectPtr>(&item);
+    auto* handle = object ? dynamic_cast<HostSolid*>(object->get()) : nullptr;
+    if (!handle) throw ModelError(kStatusBadList, "a list item is not a solid");
+    SolidPtr live = Drawn(*handle);
+    if (std::find(out.begin(), out.end(), live) != out.end())
+      throw ModelError(kStatusBadList, "a solid is listed twice");
+    out.push_back(std::move(live));
+  }
+  return out;
+}
+
+void HostSolidModeller::CreateBox(double dx, double dy, double dz, const cad::CadPoint& origin,
+                                  const cad::CadVector& first, const cad::CadVector& second) {
+  Run([&] {
+    TopoDS_Shape box =
+        shapes::MakeBox(dx, dy, dz, PointOf(origin), VectorOf(first), VectorOf(second));
+    made_.push_back(doc_->AddSolid(std::move(box)));
+  });
+}
+
+void HostSolidModeller::CreateCylinder(double radius, double height,
+                                       const cad::CadPoint& baseCentre,
+                                       const cad::CadVector& reference,
+                                       const cad::CadVector& axis) {
+  Run([&] {
+    TopoDS_Shape cylinder = shapes::MakeCylinder(radius, height, PointOf(baseCentre),
+                                                 VectorOf(reference), VectorOf(axis));
+    made_.push_back(doc_->AddSolid(std::move(cylinder)));
+  });
+}
+
+void HostSolidModeller::CreateCone(double startRadius, double height, double angle,
+                                   const cad::CadPoint& startCentre,
+                                   const cad::CadVector& reference, const cad::CadVector& axis) {
+  Run([&] {
+    TopoDS_Shape cone = shapes::MakeCone(startRadius, height, angle, PointOf(startCentre),
+                                         VectorOf(reference), VectorOf(axis));
+    made_.push_back(doc_->AddSolid(std::move(cone)));
+  });
+}
+
+void HostSolidModeller::Unite(cad::CadList& solids) {
+  Run([&] {
+    const std::vector<SolidPtr> inputs = DrawnList(solids, false);
+    std::vector<TopoDS_Shape> shapes;
+    for (const auto& s : inputs) shapes.push_back(s->shape);
+    TopoDS_Shape united = shapes::Fuse(shapes);
+    const std::int16_t layer = inputs.front()->layer;
+    const int colour = inputs.front()->colour;
+    for (const auto& s : inputs) doc_->RemoveSolid(*s);
+    made_.push_back(doc_->AddSolid(std::move(united), layer, colour));
+  });
+}
+
+void HostSolidModeller::Subtract(cad::Solid& target, cad::CadList& tools) {
+  Run([&] {
+    SolidPtr into = Drawn(target);
+    const std::vector<SolidPtr> cutters = DrawnList(tools, false);
+    if (std::find(cutters.begin(), cutters.end(), into) != cutters.end())
+      throw ModelError(kStatusBadList, "the target is among the tools");
+    std::vector<TopoDS_Shape> shapes;
+    for (const auto& s : cutters) shapes.push_back(s->shape);
+    TopoDS_Shape result = shapes::Cut(into->shape, shapes);
+    doc_->SetShape(*into, std::move(result));
+    for (const auto& s : cutters) doc_->RemoveSolid(*s);
+    made_.push_back(into);
+    lastTarget_ = std::dynamic_pointer_cast<HostSolid>(target.weak_from_this().lock());
+  });
+}
+
+void HostSolidModeller::Copy(cad::Solid& solid) {
+  Run([&] {
+    SolidPtr source = Drawn(solid);
+    SolidPtr copy = doc_->AddSolid(source->shape, source->layer, source->colour);
+    copy->records = source->records;
+    copy->rayCache = source->rayCache;  // the same geometry: the prepared intersector serves both
+    made_.push_back(std::move(copy));
+  });
+}
+
+void HostSolidModeller::Delete(cad::Solid& solid) {
+  Run([&] { doc_->RemoveSolid(*Drawn(solid)); });
+}
+
+std::shared_ptr<cad::Solid> HostSolidModeller::LastSolid() {
+  if (made_.empty()) return std::make_shared<HostSolid>(doc_, nullptr);
+  if (lastTarget_ && lastTarget_->Entity() == made_.back()) return lastTarget_;
+  return std::make_shared<HostSolid>(doc_, made_.back());
+}
+
+std::shared_ptr<cad::CadList> HostSolidModeller::Solids() {
+  auto list = HostList::Make(cad::kListSolids);
+  for (const auto& s : made_) list->Add(cad::ObjectPtr(std::make_shared<HostSolid>(doc_, s)));
+  return list;
+}
+
+void HostSolidModeller::LoadAllSolids() {
+  Run([&] { made_ = doc_->Solids(); });
+}
+
+void HostSolidModeller::Translate(cad::CadList& solids, const cad::CadVector& direction,
+                                  double distance) {
+  Run([&] {
+    const std::vector<SolidPtr> moving = DrawnList(solids, true);
+    const gp_Vec d = shapes::CheckedDirection(VectorOf(direction));
+    if (!std::isfinite(distance)) throw ModelError(kStatusBadSize, "the distance is not finite");
+    gp_Trsf move;
+    move.SetTranslation(d.Normalized() * distance);
+    for (const auto& s : moving) doc_->SetShape(*s, shapes::Moved(s->shape, move));
+    made_ = moving;
+  });
+}
+
+void HostSolidModeller::Rotate(cad::CadList& solids, const cad::CadVector& direction,
+                               const cad::CadPoint& axisPoint, double angleDegrees) {
+  Run([&] {
+    const std::vector<SolidPtr> moving = DrawnList(solids, true);
+    const gp_Vec d = shapes::CheckedDirection(VectorOf(direction));
+    const gp_Pnt p = PointOf(axisPoint);
+    if (!std::isfinite(angleDegrees) || !std::isfinite(p.X()) || !std::isfinite(p.Y()) ||
+        !std::isfinite(p.Z()))
+      throw ModelError(kStatusBadSize, "the axis point or the angle is not finite");
+    gp_Trsf turn;
+    turn.SetRotation(gp_Ax1(p, gp_Dir(d)), angleDegrees * M_PI / 180.0);
+    for (const auto& s : moving) doc_->SetShape(*s, shapes::Moved(s->shape, turn));
+    made_ = moving;
+  });
+}
+
+cad::Variant HostSolidModeller::GetProperty(std::string_view name) {
+  if (NameIs(name, "Status")) return double(Status());
+  if (NameIs(name, "LastSolid")) return cad::ObjectPtr(LastSolid());
+  if (NameIs(name, "Solids")) return cad::ObjectPtr(Solids());
+  dispatch::NoMember(ClassName(), name);
+}
+
+std::optional<cad::Variant> HostSolidModeller::Call(std::string_view name,
+                                                    std::vector<cad::Variant>& args) {
+  using dispatch::ExpectArgs;
+  using dispatch::ObjectAs;
+  auto number = [&](std::size_t i) { return Number(args, i, name); };
+  if (NameIs(name, "CreateBox")) {
+    ExpectArgs(args, 6, "CreateBox");
+    CreateBox(number(0), number(1), number(2), ObjectAs<cad::CadPoint>(args, 3, name),
+              ObjectAs<cad::CadVector>(args, 4, name), ObjectAs<cad::CadVector>(args, 5, name));
+  } else if (NameIs(name, "CreateCylinder")) {
+    ExpectArgs(args, 5, "CreateCylinder");
+    CreateCylinder(number(0), number(1), ObjectAs<cad::CadPoint>(args, 2, name),
+                   ObjectAs<cad::CadVector>(args, 3, name),
+                   ObjectAs<cad::CadVector>(args, 4, name));
+  } else if (NameIs(name, "CreateCone")) {
+    ExpectArgs(args, 6, "CreateCone");
+    CreateCone(number(0), number(1), number(2), ObjectAs<cad::CadPoint>(args, 3, name),
+               ObjectAs<cad::CadVector>(args, 4, name), ObjectAs<cad::CadVector>(args, 5, name));
+  } else if (NameIs(name, "Unite")) {
+    ExpectArgs(args, 1, "Unite");
+    Unite(ObjectAs<cad::CadList>(args, 0, name));
+  } else if (NameIs(name, "Subtract")) {
+    ExpectArgs(args, 2, "Subtract");
+    Subtract(ObjectAs<cad::Solid>(args, 0, name), ObjectAs<cad::CadList>(args, 1, name));
+  } else if (NameIs(name, "Copy")) {
+    ExpectArgs(args, 1, "Copy");
+    Copy(ObjectAs<cad::Solid>(args, 0, name));
+  } else if (NameIs(name, "Delete")) {
+    ExpectArgs(args, 1, "Delete");
+    Delete(ObjectAs<cad::Solid>(args, 0, name));
+  } else if (NameIs(name, "LoadAllSolids")) {
+    LoadAllSolids();
+  } else if (NameIs(name, "ClearStatus")) {
+    ClearStatus();
+  } else if (NameIs(name, "Translate")) {
+    ExpectArgs(args, 3, "Translate");
+    Translate(ObjectAs<cad::CadList>(args, 0, name), ObjectAs<cad::CadVector>(args, 1, name),
+              number(2));
+  } else if (NameIs(name, "Rotate")) {
+    ExpectArgs(args, 4, "Rotate");
+    Rotate(ObjectAs<cad::CadList>(args, 0, name), ObjectAs<cad::CadVector>(args, 1, name),
+           ObjectAs<cad::CadPoint>(args, 2, name), number(3));
+  } else {
+    return std::nullopt;
+  }
+  return cad::Variant{};
+}
+
+}  // namespace korvex
