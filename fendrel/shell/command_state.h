@@ -22,6 +22,10 @@
 
 namespace fendrel {
 
+class FrmChoice;
+class FrmMould;
+class FrmSpess;
+
 inline constexpr int kMessageCount = 1001;  // texts 0 to 1000
 inline constexpr int kPlateCount = 9;
 inline constexpr int kBaseDimCount = 7;
@@ -181,7 +185,27 @@ struct CommandState {
   std::shared_ptr<cad::Solid> ComponentSolid;
   std::shared_ptr<cad::AttributeRecord> BomRecord;
   std::shared_ptr<cad::AttributeRecord> InsertRecord;
+
+  // The three dialogs, made on first use (TheFrmChoice, TheFrmMould, TheFrmSpess); they live as
+  // long as the state, loaded or not.
+  std::shared_ptr<FrmChoice> ChoiceForm;
+  std::shared_ptr<FrmMould> MouldForm;
+  std::shared_ptr<FrmSpess> SpessForm;
+
+  // Set when a build ran to its end; cleared by the reset.
+  bool BuildCompleted = false;
 };
+
+// A copy of a length in millimetres, converted to model units for one host call.
+inline double InModelUnits(CommandState& s, double mm) {
+  Use(s.CadSystem).ToModelUnits(mm);
+  return mm;
+}
+
+// Entry i of ThicknessChoices, 0 where the list holds none.
+inline double ThicknessChoice(const CommandState& s, int i) {
+  return i >= 0 && i < static_cast<int>(s.ThicknessChoices.size()) ? s.ThicknessChoices[i] : 0.0;
+}
 
 // The plug-in's folder followed by a relative path written with "\" separators
 // ("\DB\Hasco.mdb" -> "<folder>/DB/Hasco.mdb").

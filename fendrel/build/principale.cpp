@@ -1,0 +1,30 @@
+// PlaceOnLayer.
+#include "fendrel/build/principale.h"
+
+namespace fendrel {
+
+void PlaceOnLayer(CommandState& s, short colour, cad::Solid* solid, std::string_view layerName) {
+  cad::CadSystem& cad = Use(s.CadSystem);
+  std::string_view other;
+  if (layerName == kEjectionLayer) other = kInjectionLayer;
+  if (layerName == kInjectionLayer) other = kEjectionLayer;
+  if (!other.empty()) {
+    s.LayerIndex = cad.LayerIndex(other);
+    if (cad.LayerState(s.LayerIndex) == -1) cad.SetLayerState(s.LayerIndex, 0);
+  }
+  s.LayerIndex = cad.LayerIndex(layerName);
+  if (cad.LastError() == cad::kErrorNoSuchLayer) {
+    std::int16_t created = 0;
+    cad.CreateLayer(layerName, created);
+    s.LayerIndex = cad.LayerIndex(layerName);
+  }
+  cad.SetLayerState(s.LayerIndex, -1);
+
+  if (!solid || solid->Tag() == 0) return;
+  solid->Fetch();
+  solid->Style()->SetColour(colour - 1);
+  solid->Style()->SetLayer(s.LayerIndex);
+  solid->Commit();
+}
+
+}  // namespace fendrel

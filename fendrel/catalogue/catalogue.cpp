@@ -1,0 +1,77 @@
+// Opening, closing and scanning the catalogue.
+#include "fendrel/catalogue/catalogue.h"
+
+#include <utility>
+
+namespace fendrel {
+
+void OpenCatalogue(CommandState& s) {
+  s.CatalogueDatabase = dao::DBEngine.Workspaces(0).OpenDatabase(PluginPath(s, s.CatalogueDbPath));
+}
+
+void CloseCatalogue(CommandState& s) {
+  if (s.LinkRecordset) s.LinkRecordset->Close();
+  s.LinkRecordset.reset();
+  if (s.PartRecordset) s.PartRecordset->Close();
+  s.PartRecordset.reset();
+  if (s.CatalogueDatabase) s.CatalogueDatabase->Close();
+  s.CatalogueDatabase.reset();
+}
+
+void CloseCatalogueQuietly(CommandState& s) noexcept {
+  try {
+    CloseCatalogue(s);
+  } catch (...) {
+    // The error that stopped the command is the one the user is told about.
+  }
+  s.LinkRecordset.reset();
+  s.PartRecordset.reset();
+  s.CatalogueDatabase.reset();
+}
+
+dao::Rows ReadAllRows(dao::Recordset& rs) {
+  if (rs.RecordCount() <= 0) return {};
+  rs.MoveLast();
+  const int n = rs.RecordCount();
+  rs.MoveFirst();
+  return rs.GetRows(n);
+}
+
+namespace {
+
+const dao::Value& At(const dao::Recordset& rs, const dao::Rows& rows, int field, int row) {
+  if (field < 0 || field >= static_cast<int>(rows.size()))
+    throw dao::Error("table \"" + rs.Name() + "\" has " + std::to_string(rows.size()) +
+                         " fields; field " + std::to_string(field) + " is needed",
+                     {}, rs.Name());
+  const auto& column = rows[static_cast<std::size_t>(field)];
+  if (row < 0 || row >= static_cast<int>(column.size()))
+    throw dao::Error("table \"" + rs.Name() + "\" has no row " + std::to_string(row + 1), {},
+                     rs.Name());
+  return column[static_cast<std::size_t>(row)];
+}
+
+}  // namespace
+
+double RowNumber(const dao::Recordset& rs, const dao::Rows& rows, int field, int row) {
+  const dao::Value& v = At(rs, rows, field, row);
+  try {
+    return dao::ToDouble(v);
+  } catch (const dao::Error&) {
+    throw dao::Error("table \"" + rs.Name() + "\", row " + std::to_string(row + 1) + ", field " +
+                         std::to_string(field) + ": \"" + dao::ToText(v) + "\" is not a number",
+                     {}, rs.Name(), std::to_string(field));
+  }
+}
+
+std::string RowText(const dao::Recordset& rs, const dao::Rows& rows, int field, int row) {
+  return dao::ToText(At(rs, rows, field, row));
+}
+
+void ExchangeSort(std::vector<double>& values) {
+  for (std::size_t pass = 0; pass + 1 < values.size(); ++pass)
+    for (std::size_t i = 0; i + 1 < values.size() - pass; ++i)
+      if (values[i] >= values[i + 1]) std::swap(values[i], values[i + 1]);
+}
+
+}  // namespace fendrel

@@ -1,0 +1,36 @@
+// The catalogue database: opening and closing it, and the whole-table scan that the size list, the
+// "Mould" row and the plate thickness tables are read with.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "fendrel/shell/command_state.h"
+
+namespace fendrel {
+
+// CatalogueDatabase = the plug-in's folder followed by CatalogueDbPath, opened afresh (the previous
+// reference is replaced). A missing or unreadable file is a dao::Error naming it.
+void OpenCatalogue(CommandState& s);
+
+// Closes LinkRecordset, PartRecordset and CatalogueDatabase, in that order, and drops them.
+void CloseCatalogue(CommandState& s);
+
+// The same, for a command that stops on an error: whatever is open is closed, nothing is thrown.
+void CloseCatalogueQuietly(CommandState& s) noexcept;
+
+// Every row of the recordset (rows[field][row], stored order): MoveLast, RecordCount, MoveFirst,
+// GetRows. Empty when the table holds no rows.
+dao::Rows ReadAllRows(dao::Recordset& rs);
+
+// Field `field` of row `row` as a number; a missing field or a value that is not a number is a
+// dao::Error naming the table, the row (counted from 1) and the field position.
+double RowNumber(const dao::Recordset& rs, const dao::Rows& rows, int field, int row);
+// Field 0 of row `row` as text.
+std::string RowText(const dao::Recordset& rs, const dao::Rows& rows, int field, int row);
+
+// Ascending exchange sort: neighbours swapped while the left one is greater than or equal to the
+// right one; equal values are all kept.
+void ExchangeSort(std::vector<double>& values);
+
+}  // namespace fendrel

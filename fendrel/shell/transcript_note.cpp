@@ -1,0 +1,14 @@
+// NoteForTranscript.
+#include "fendrel/shell/transcript_note.h"
+
+#include "platform/forms/scripted/scripted_backend.h"
+
+namespace fendrel {
+
+void NoteForTranscript(const std::string& text) {
+  if (!forms::HasBackend()) return;
+  if (auto* scripted = dynamic_cast<forms::ScriptedBackend*>(&forms::CurrentBackend()))
+    scripted->Note(text);
+}
+
+}  // namespace fendrel
