@@ -21,8 +21,7 @@ namespace dao {
 
 class Error : public std::runtime_error {
  public:
-  Error(std::string message, std::string file = {}, std::string table = {},
-        std::string field = {});
+  Error(std::string message, std::string file = {}, std::string table = {}, std::string field = {});
   const std::string& File() const { return file_; }
   const std::string& Table() const { return table_; }
   const std::string& Field() const { return field_; }
@@ -31,7 +30,7 @@ class Error : public std::runtime_error {
   std::string file_, table_, field_;
 };
 
-// A field's value: Null, a number or a text.
+// A field's value: Null, a number or a text (the bytes, for a column of type Binary).
 struct Null {};
 using Value = std::variant<Null, double, std::string>;
 
@@ -60,8 +59,17 @@ class Field {
   std::string file_, table_;
 };
 
-// GetRows result: rows[field][row], as DAO's two-dimensional array (field position first).
+// GetRows result: rows[field][row], as DAO's two-dimensional array (field position first). It
+// always holds one entry per field, also when no row is returned.
 using Rows = std::vector<std::vector<Value>>;
+
+// The declared kind of a column, as far as the file tells it (Any: no declared type). Values
+// carry their own kind; this serves copying a table into another file with its column types.
+enum class ColumnType { Any, Integer, Real, Text, Boolean, DateTime, Binary };
+struct Column {
+  std::string name;
+  ColumnType type = ColumnType::Any;
+};
 
 inline constexpr int kSnapshot = 4;
 
@@ -85,6 +93,8 @@ class Recordset {
   // row.
   virtual Field Fields(std::string_view name) const = 0;
   virtual std::vector<std::string> FieldNames() const = 0;
+  // The columns with their declared types; the default gives FieldNames() with type Any.
+  virtual std::vector<Column> Columns() const;
   virtual void Close() = 0;
 };
 
@@ -93,7 +103,8 @@ class Database {
   virtual ~Database() = default;
   virtual const std::string& Name() const = 0;  // the file actually read
   // Throws Error for a table that is not in the file, or a kind other than kSnapshot.
-  virtual std::shared_ptr<Recordset> OpenRecordset(std::string_view table, int kind = kSnapshot) = 0;
+  virtual std::shared_ptr<Recordset> OpenRecordset(std::string_view table,
+                                                   int kind = kSnapshot) = 0;
   virtual std::vector<std::string> TableNames() const = 0;
   virtual void Close() = 0;
 };

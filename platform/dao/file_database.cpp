@@ -1,0 +1,26 @@
+// Table look-up and recordset creation common to both back ends.
+#include "platform/dao/file_database.h"
+
+#include "platform/dao/snapshot.h"
+
+namespace dao {
+
+std::shared_ptr<Recordset> FileDatabase::OpenRecordset(std::string_view table, int kind) {
+  if (closed_) throw Error("the database has been closed", file_, std::string(table));
+  if (kind != kSnapshot)
+    throw Error("only snapshot recordsets (kind 4) can be opened, not kind " + std::to_string(kind),
+                file_, std::string(table));
+  for (const std::string& name : tables_) {
+    if (SameName(name, table))
+      return MakeSnapshot(std::make_shared<const TableData>(ReadTable(name)), file_);
+  }
+  throw Error("the file has no such table", file_, std::string(table));
+}
+
+void FileDatabase::Close() {
+  if (closed_) return;
+  closed_ = true;
+  CloseFile();
+}
+
+}  // namespace dao
