@@ -173,7 +173,7 @@ Image DrawSection(int mould_type, int highlight_step) {
 // picture, with its plan size dimensioned lightly and its thickness — the one value the plate
 // dialog asks for — dimensioned boldly.
 Image DrawPlateSketch() {
-  constexpr double left = 30, right = 110, top = 74, thickness = 24;
+  constexpr double left = 30, right = 110, top = 66, thickness = 24;
   constexpr double depth_x = 28, depth_y = -21;  // receding plan depth, along Y
   constexpr double bottom = top + thickness;
   const Point fl{left, top}, fr{right, top}, bl{left, bottom}, br{right, bottom};
