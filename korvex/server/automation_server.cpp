@@ -51,8 +51,7 @@ sockaddr_un AddressOf(const std::filesystem::path& socket) {
 bool Answers(const sockaddr_un& address) {
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
-  const bool ok =
-      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+  const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
   ::close(fd);
   return ok;
 }
@@ -156,8 +155,7 @@ void AutomationServer::Accept() {
     if (fd < 0) return;  // EAGAIN: no more waiting; other errors: try at the next readiness
     ucred peer{};
     socklen_t length = sizeof(peer);
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 ||
-        peer.uid != ::geteuid()) {
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::geteuid()) {
       Log("refused a connection from user " + std::to_string(peer.uid) + " (pid " +
           std::to_string(peer.pid) + "): only this user's programs may connect");
       ::close(fd);
@@ -206,14 +204,14 @@ void AutomationServer::RunPending(Client& client) {
          client.out.size() - client.outOffset < options_.maxPendingOutput) {
     auto message = client.reader.Next();
     if (!message) break;
-    client.out += client.session.Handle(*message);
+    client.out += client.session.Reply(*message);
     ++ran;
   }
   if (client.reader.Oversized() && !client.closing) {
     client.out += wire::Encode(wire::ErrorMessage(
-        nullptr, {wire::kMessageTooLarge, "message larger than " +
-                                              std::to_string(wire::kMaxMessageBytes) +
-                                              " bytes; closing the connection"}));
+        nullptr,
+        {wire::kMessageTooLarge, "message larger than " + std::to_string(wire::kMaxMessageBytes) +
+                                     " bytes; closing the connection"}));
     client.closing = true;
   }
   const bool more = !client.closing && ran == options_.messagesPerTurn;

@@ -13,9 +13,10 @@ CallArgs::CallArgs(std::string_view method, Json& args, CallContext& context)
 
 void CallArgs::ExpectCount(std::size_t count) const {
   if (args_.size() != count)
-    throw ProtocolError(com::wire::kInvalidParams, method_ + " takes " + std::to_string(count) + " argument" +
-                             (count == 1 ? "" : "s") + ", " + std::to_string(args_.size()) +
-                             " given");
+    throw ProtocolError(com::wire::kInvalidParams, method_ + " takes " + std::to_string(count) +
+                                                       " argument" + (count == 1 ? "" : "s") +
+                                                       ", " + std::to_string(args_.size()) +
+                                                       " given");
 }
 
 const Json& CallArgs::At(std::size_t i) const {
@@ -24,7 +25,8 @@ const Json& CallArgs::At(std::size_t i) const {
 }
 
 void CallArgs::Fail(std::size_t i, const std::string& what) const {
-  throw ProtocolError(com::wire::kInvalidParams, "argument " + std::to_string(i + 1) + " of " + method_ + " " + what);
+  throw ProtocolError(com::wire::kInvalidParams,
+                      "argument " + std::to_string(i + 1) + " of " + method_ + " " + what);
 }
 
 void CallArgs::WrongInterface(std::size_t i, const char* interfaceName,

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "cad/object.h"
@@ -111,11 +112,15 @@ void AddGeometryMethods(MethodTable& table);
 template <class T, class F>
 std::pair<std::string, MethodEntry> Entry(std::string_view interfaceName, std::string_view method,
                                           F f) {
-  MethodEntry e{interfaceName,
-                [](const cad::Object& o) { return dynamic_cast<const T*>(&o) != nullptr; },
-                [f](cad::Object& self, CallArgs& args) -> Json {
-                  return f(dynamic_cast<T&>(self), args);
-                }};
+  MethodEntry e{
+      interfaceName,
+      [](const cad::Object& o) {
+        if constexpr (std::is_same_v<T, cad::Object>)
+          return true;
+        else
+          return dynamic_cast<const T*>(&o) != nullptr;
+      },
+      [f](cad::Object& self, CallArgs& args) -> Json { return f(dynamic_cast<T&>(self), args); }};
   return {std::string(interfaceName) + "." + std::string(method), std::move(e)};
 }
 

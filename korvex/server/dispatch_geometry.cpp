@@ -140,7 +140,7 @@ void AddByName(MethodTable& t) {
     if (!list.is_array())
       throw ProtocolError(com::wire::kInvalidParams,
                           "argument 2 of Object.Invoke must be an array of arguments, found " +
-                               com::wire::DescribeJson(list));
+                              com::wire::DescribeJson(list));
     Json inner = list;
     CallArgs innerArgs("Object.Invoke(" + name + ")", inner, a.Context());
     std::vector<cad::Variant> values;

@@ -13,12 +13,18 @@ auto Mod(std::string_view name, F f) {
   return Entry<M>("SolidModeller", name, f);
 }
 
-cad::CadPoint& PointArg(CallArgs& a, std::size_t i) { return a.Ref<cad::CadPoint>(i, "CadPoint"); }
+cad::CadPoint& PointArg(CallArgs& a, std::size_t i) {
+  return a.Ref<cad::CadPoint>(i, "CadPoint");
+}
 cad::CadVector& VectorArg(CallArgs& a, std::size_t i) {
   return a.Ref<cad::CadVector>(i, "CadVector");
 }
-cad::CadList& ListArg(CallArgs& a, std::size_t i) { return a.Ref<cad::CadList>(i, "CadList"); }
-cad::Solid& SolidArg(CallArgs& a, std::size_t i) { return a.Ref<cad::Solid>(i, "Solid"); }
+cad::CadList& ListArg(CallArgs& a, std::size_t i) {
+  return a.Ref<cad::CadList>(i, "CadList");
+}
+cad::Solid& SolidArg(CallArgs& a, std::size_t i) {
+  return a.Ref<cad::Solid>(i, "Solid");
+}
 
 void AddModeller(MethodTable& t) {
   t.push_back(Mod("CreateBox", [](M& m, CallArgs& a) -> Json {

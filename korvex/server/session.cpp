@@ -32,7 +32,9 @@ std::string StringParam(const wire::Request& request, const char* name) {
 
 Session::Session(HostServices host) : host_(std::move(host)) {}
 
-Session::~Session() { ReleaseAll(); }
+Session::~Session() {
+  ReleaseAll();
+}
 
 void Session::ReleaseAll() {
   ids_.clear();
@@ -64,9 +66,9 @@ Json Session::Share(const cad::ObjectPtr& object) {
     ++objects_[id].count;
   } else {
     if (objects_.size() >= kMaxObjects)
-      throw ProtocolError(wire::kTooManyObjects,
-                          "this connection holds " + std::to_string(kMaxObjects) +
-                              " objects already; release some first");
+      throw ProtocolError(wire::kTooManyObjects, "this connection holds " +
+                                                     std::to_string(kMaxObjects) +
+                                                     " objects already; release some first");
     id = nextId_++;
     objects_[id] = Held{object, 1};
     ids_[object.get()] = id;
@@ -93,7 +95,7 @@ void Session::Release(const Json& ref) {
   objects_.erase(it);
 }
 
-std::string Session::Handle(std::string_view message) {
+std::string Session::Reply(std::string_view message) {
   wire::Error error;
   auto parsed = wire::ParseMessage(message, error);
   if (!parsed) return wire::Encode(wire::ErrorMessage(nullptr, error));
@@ -136,14 +138,15 @@ Json Session::CallObjectMethod(const MethodEntry& entry, const wire::Request& re
                                                   wire::DescribeJson(self));
   cad::ObjectPtr object = Resolve(self);
   if (!entry.hasInterface(*object))
-    throw ProtocolError(wire::kInvalidParams, request.method + " called on " +
-                                                  std::string(object->ClassName()) + ", which is not a " +
-                                                  std::string(entry.interfaceName));
+    throw ProtocolError(wire::kInvalidParams,
+                        request.method + " called on " + std::string(object->ClassName()) +
+                            ", which is not a " + std::string(entry.interfaceName));
   Json args = Param(request, "args");
   if (args.is_null()) args = Json::array();
   if (!args.is_array())
-    throw ProtocolError(wire::kInvalidParams,
-                        request.method + " needs \"args\" as an array, found " + wire::DescribeJson(args));
+    throw ProtocolError(
+        wire::kInvalidParams,
+        request.method + " needs \"args\" as an array, found " + wire::DescribeJson(args));
   CallArgs callArgs(request.method, args, *this);
   Json value = entry.call(*object, callArgs);
   Json result = {{"value", std::move(value)}};
@@ -172,7 +175,10 @@ Json Session::HostMethod(const wire::Request& request) {
   }
   if (m == "Korvex.Dump") {
     if (!host_.dump) throw ProtocolError(wire::kHostError, "this host has no drawing to dump");
-    Json dump = Json::parse(host_.dump(), nullptr, false);
+    std::string text = host_.dump();
+    // {"text": true}: the dump exactly as the host writes it to a file, as one string.
+    if (Param(request, "text") == true) return {{"value", std::move(text)}};
+    Json dump = Json::parse(text, nullptr, false);
     if (dump.is_discarded()) throw std::runtime_error("the drawing's dump is not valid JSON");
     return {{"value", std::move(dump)}};
   }

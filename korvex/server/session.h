@@ -34,7 +34,7 @@ class Session : public CallContext {
 
   // Handles one message; returns the reply as sent (with its newline), or "" when none is due (a
   // notification). Never throws for anything the client sent.
-  std::string Handle(std::string_view message);
+  std::string Reply(std::string_view message);
 
   std::size_t ObjectCount() const { return objects_.size(); }
   // Drops every object the client holds.

@@ -1,0 +1,117 @@
+// `korvex run`: one menu command of a plug-in, headless, its dialogs answered from a script; the
+// drawing, its exports and the transcript of the dialogs go into the output folder.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "cad/extension.h"
+#include "korvex/cli/command.h"
+#include "korvex/cli/plugin_run.h"
+#include "korvex/host/document.h"
+#include "korvex/host/host_classes.h"
+#include "korvex/io/outputs.h"
+#include "platform/com/class_table.h"
+#include "platform/forms/scripted/scripted_backend.h"
+
+namespace korvex::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "[--plugin CLASS] [--menu N] [--answers FILE] --out DIR  run a plug-in's menu command "
+    "headless (default Fendrel.Class1, menu 1)";
+
+void WriteText(const std::filesystem::path& file, const std::string& text) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read the answers script " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int Run(const Args& args) {
+  PluginRun run;
+  run.answersName = "answers";
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--plugin" && hasValue) {
+      run.plugin = args[++i];
+    } else if (a == "--menu" && hasValue) {
+      const std::string& v = args[++i];
+      std::size_t used = 0;
+      try {
+        run.menu = std::stoi(v, &used);
+      } catch (const std::exception&) {
+        used = 0;
+      }
+      if (used == 0 || used != v.size()) return UsageError("run", "--menu needs a whole number, not \"" + v + "\"");
+    } else if (a == "--answers" && hasValue) {
+      run.answersName = args[++i];
+      run.answers = ReadText(run.answersName);
+    } else if (a == "--out" && hasValue) {
+      run.out = args[++i];
+    } else if (a == "--no-picture") {
+      run.picture = false;
+    } else {
+      return UsageError("run", hasValue || a.rfind("--", 0) != 0
+                                   ? "unknown argument \"" + a + "\""
+                                   : a + " needs a value");
+    }
+  }
+  if (run.out.empty()) return UsageError("run", "--out DIR is required");
+  return RunPluginCommand("run", run);
+}
+
+}  // namespace
+
+int RunPluginCommand(const char* commandName, const PluginRun& run) {
+  auto doc = Document::Create();
+  InstallHostClasses(doc);
+  auto backend = forms::ScriptedBackend::FromText(run.answers, run.answersName);
+  forms::SetBackend(backend);
+
+  std::filesystem::create_directories(run.out);
+  auto writeTranscript = [&] { WriteText(run.out / "transcript.txt", backend->TranscriptText()); };
+
+  std::string outcome;
+  try {
+    cad::ObjectPtr plugin = com::CreateObject(run.plugin);
+    std::vector<cad::Variant> startArgs{std::string(), std::string()};
+    plugin->Invoke(cad::extension::kStartUp, startArgs);
+    std::vector<cad::Variant> menuArgs{static_cast<double>(run.menu)};
+    plugin->Invoke(cad::extension::kMenuExec, menuArgs);
+    const cad::Variant v = plugin->GetProperty("CommandOutcome");
+    outcome = std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : "";
+  } catch (const std::exception& e) {
+    writeTranscript();
+    forms::SetBackend(nullptr);
+    std::fprintf(stderr, "korvex %s: %s\n", commandName, e.what());
+    return 1;
+  }
+  writeTranscript();
+  forms::SetBackend(nullptr);
+
+  OutputOptions options;
+  options.picture = run.picture;
+  options.onPictureError = [&](const std::string& message) {
+    std::fprintf(stderr, "korvex %s: no picture: %s\n", commandName, message.c_str());
+  };
+  const auto files = WriteOutputs(*doc, run.out, options);
+
+  for (int line : backend->UnusedLines())
+    std::fprintf(stderr, "korvex %s: %s line %d was not used\n", commandName,
+                 run.answersName.c_str(), line);
+  std::printf("%s: %s, %zu solids; %zu files and transcript.txt in %s\n", run.plugin.c_str(),
+              outcome.c_str(), doc->SolidCount(), files.size(), run.out.c_str());
+  return outcome == "completed" ? 0 : 1;
+}
+
+KORVEX_COMMAND(run_, "run", kUsage, Run);
+
+}  // namespace korvex::cli

@@ -1,0 +1,24 @@
+// Running one menu command of a plug-in headless, as `korvex run` and `korvex build` do: a new
+// drawing, the host's classes, the scripted forms back end with the given answers, the plug-in
+// created by its class name, start-up and the menu command, then the output files and the
+// transcript in the output folder.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace korvex::cli {
+
+struct PluginRun {
+  std::string plugin = "Fendrel.Class1";
+  int menu = 1;
+  std::string answers;      // the answers script
+  std::string answersName;  // named in its error messages
+  std::filesystem::path out;
+  bool picture = true;
+};
+
+// Exit status: 0 when the plug-in reports the command "completed", 1 otherwise.
+int RunPluginCommand(const char* commandName, const PluginRun& run);
+
+}  // namespace korvex::cli

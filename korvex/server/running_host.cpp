@@ -1,0 +1,54 @@
+// Dump and save of the running drawing through the automation socket.
+#include "korvex/server/running_host.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <stdexcept>
+
+#include "platform/com/class_table.h"
+#include "platform/com/proxy/connection.h"
+
+namespace korvex::server {
+
+namespace {
+
+com::wire::Json CallHost(std::string_view method, com::wire::Json params) {
+  com::proxy::Connection& c = com::proxy::Connection::Default();
+  try {
+    return c.Call(method, std::move(params));
+  } catch (const com::proxy::RemoteError& e) {
+    throw com::ComError("the Korvex host at " + c.SocketPath().string() + " refused " +
+                        std::string(method) + ": " + e.what());
+  }
+}
+
+}  // namespace
+
+void DumpRunning(const std::filesystem::path& out) {
+  com::wire::Json result = CallHost("Korvex.Dump", {{"text", true}});
+  if (!result.at("value").is_string()) throw com::ComError("the Korvex host sent no dump");
+  const std::string text = result.at("value").get<std::string>();
+  const auto temporary = out.string() + ".tmp" + std::to_string(::getpid());
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    if (!file) {
+      std::filesystem::remove(temporary);
+      throw std::runtime_error("cannot write " + out.string());
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary, out, ec);
+  if (ec) {
+    std::filesystem::remove(temporary);
+    throw std::runtime_error("cannot write " + out.string() + ": " + ec.message());
+  }
+}
+
+void SaveRunning(const std::filesystem::path& file) {
+  CallHost("Korvex.Save", {{"path", std::filesystem::absolute(file).string()}});
+}
+
+}  // namespace korvex::server
