@@ -35,6 +35,9 @@ struct RuleTables {
   std::shared_ptr<dao::Recordset> RuleRecordset;
 };
 
+// PartRecordset = PartTable. An empty table: beep, message 951, false.
+bool OpenPartTable(CommandState& s);
+
 // PartRecordset = PartTable; LinkRecordset = PartLinkTable and rule.RuleRecordset = RuleTable of a
 // fresh open of the plug-in's folder + RuleDbPath, each only when its name is not empty. An empty
 // catalogue or rule table: beep, message 951, false; an empty link table: beep, message 952, false.

@@ -3,6 +3,9 @@
 
 #include <utility>
 
+#include "fendrel/components/z11.h"
+#include "fendrel/components/z551.h"
+
 namespace fendrel {
 namespace {
 
@@ -13,7 +16,8 @@ struct Entry {
 
 // One row per family whose driver exists.
 constexpr Entry kDrivers[] = {
-    {"", nullptr},  // keeps the table non-empty until the first family arrives
+    {"Z551", PlaceZ551},
+    {"Z11", PlaceZ11},
 };
 
 }  // namespace

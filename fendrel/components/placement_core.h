@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fendrel/catalogue/catalogue.h"  // OpenCatalogue, which every driver runs first
 #include "fendrel/shell/command_state.h"
 
 namespace fendrel {
@@ -45,12 +46,6 @@ struct DriverSteps {
   std::function<void()> Cut;
 };
 bool RunDriverSteps(CommandState& s, const DriverSteps& steps);
-
-// ---- Catalogue ----------------------------------------------------------------------------------
-
-// CatalogueDatabase = the plug-in's folder followed by CatalogueDbPath, opened afresh (the previous
-// reference is replaced). A missing or unreadable file is a dao::Error for the command to report.
-void OpenCatalogue(CommandState& s);
 
 // ---- The component axis -------------------------------------------------------------------------
 
@@ -99,8 +94,8 @@ void SetDirZAgainst(CommandState& s);
 
 // (OutX, OutY, OutZ) = (X, Y, Z) moved by Distance along (DX, DY, DZ), all model units. When the
 // host's operation fails the outputs are left untouched.
-void OffsetPoint(CommandState& s, double X, double Y, double Z, double DX, double DY, double DZ,
-                 double Distance, double& OutX, double& OutY, double& OutZ);
+void OffsetPoint(double X, double Y, double Z, double DX, double DY, double DZ, double Distance,
+                 double& OutX, double& OutY, double& OutZ);
 
 // ---- Envelope cuts ------------------------------------------------------------------------------
 
@@ -131,6 +126,17 @@ class ModelUnitsScope {
   std::vector<double*> values_;
   bool converted_ = true;
 };
+
+// ---- Builder steps -----------------------------------------------------------------------------
+
+// SolidModeller.CreateCylinder (radius, height, OriginPoint, DirX, DirZ), model units. Returns the
+// new solid, or null when the status says it failed (GeometryStepOk has then closed the bracket).
+std::shared_ptr<cad::Solid> CylinderAtOrigin(CommandState& s, double radius, double height);
+
+// ToolList = CadList.Init (sizeHint, 7) holding `solids` in order, then SolidModeller.Unite.
+// Returns LastSolid, or null on failure (bracket closed as above).
+std::shared_ptr<cad::Solid> UniteSolids(CommandState& s, int sizeHint,
+                                        std::initializer_list<std::shared_ptr<cad::Solid>> solids);
 
 // ---- Host status --------------------------------------------------------------------------------
 

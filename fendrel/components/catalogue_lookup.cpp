@@ -1,0 +1,153 @@
+// The lookup skeleton shared by the component families: family tables, keyed reads, candidate
+// lengths from a link table, their sort and the two selection rules.
+#include "fendrel/components/catalogue_lookup.h"
+
+#include <cassert>
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+#include "fendrel/catalogue/catalogue.h"
+#include "platform/forms/model/backend.h"
+
+namespace fendrel {
+namespace {
+
+// Replaces every "%1" by `a` and "%2" by `b`.
+std::string Fill(std::string text, std::string_view a, std::string_view b) {
+  for (auto [mark, with] :
+       {std::pair{std::string_view("%1"), a}, std::pair{std::string_view("%2"), b}}) {
+    for (std::size_t at = text.find(mark); at != std::string::npos;
+         at = text.find(mark, at + with.size()))
+      text.replace(at, mark.size(), with);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string PlainNumber(double value) {
+  if (value == 0) return "0";
+  if (!std::isfinite(value)) return std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
+  // Fifteen significant digits in scientific form, then written out without an exponent.
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+  std::string sci(buf, res.ptr);
+  std::string out;
+  std::size_t pos = 0;
+  if (sci[0] == '-') {
+    out = "-";
+    pos = 1;
+  }
+  const std::size_t e = sci.find('e');
+  std::string digits;
+  for (std::size_t i = pos; i < e; ++i)
+    if (sci[i] != '.') digits += sci[i];
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int exponent = std::stoi(sci.substr(e + 1));
+  const int point = exponent + 1;  // digits before the decimal point
+  const int len = static_cast<int>(digits.size());
+  if (point <= 0)
+    out += "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+  else if (point >= len)
+    out += digits + std::string(static_cast<std::size_t>(point - len), '0');
+  else
+    out += digits.substr(0, point) + "." + digits.substr(point);
+  return out;
+}
+
+void BeepAndShow(CommandState& s, int message) {
+  forms::Beep();
+  forms::MessageBox(s.Messages[static_cast<std::size_t>(message)]);
+}
+
+bool OpenPartTable(CommandState& s) {
+  assert(s.CatalogueDatabase && "OpenCatalogue runs before a family lookup");
+  s.PartRecordset = s.CatalogueDatabase->OpenRecordset(s.PartTable, dao::kSnapshot);
+  if (s.PartRecordset->RecordCount() < 1) {
+    BeepAndShow(s, kMsgEmptyTable);
+    return false;
+  }
+  return true;
+}
+
+bool OpenFamilyTables(CommandState& s, RuleTables& rule) {
+  if (!OpenPartTable(s)) return false;
+  if (!s.PartLinkTable.empty()) {
+    s.LinkRecordset = s.CatalogueDatabase->OpenRecordset(s.PartLinkTable, dao::kSnapshot);
+    if (s.LinkRecordset->RecordCount() < 1) {
+      BeepAndShow(s, kMsgEmptyLinkTable);
+      return false;
+    }
+  }
+  if (!s.RuleTable.empty()) {
+    rule.RuleDatabase = dao::DBEngine.Workspaces(0).OpenDatabase(PluginPath(s, s.RuleDbPath));
+    rule.RuleRecordset = rule.RuleDatabase->OpenRecordset(s.RuleTable, dao::kSnapshot);
+    if (rule.RuleRecordset->RecordCount() < 1) {
+      BeepAndShow(s, kMsgEmptyTable);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool FindKeyedRow(CommandState& s, dao::Recordset& recordset, std::string_view keyField,
+                  double size, int message) {
+  const std::string criterion = std::string(keyField) + " = " + PlainNumber(size);
+  recordset.FindFirst(criterion);
+  if (!recordset.NoMatch()) return true;
+  forms::Beep();
+  forms::MessageBox(
+      Fill(s.Messages[static_cast<std::size_t>(message)], recordset.Name(), criterion));
+  return false;
+}
+
+double FieldValue(const dao::Recordset& recordset, std::string_view field) {
+  return recordset.Fields(field).AsDouble();
+}
+
+Candidates CollectCandidates(CommandState& s, double size, int column,
+                             std::optional<int> companionColumn,
+                             std::optional<CandidateFilter> filter) {
+  assert(s.LinkRecordset && "OpenFamilyTables opens the link table before candidates are read");
+  const dao::Recordset& link = *s.LinkRecordset;
+  const dao::Rows rows = ReadAllRows(*s.LinkRecordset);
+
+  Candidates c;
+  c.HasCompanions = companionColumn.has_value();
+  const int n = rows.empty() ? 0 : static_cast<int>(rows[0].size());
+  for (int r = 0; r < n; ++r) {
+    if (!dao::Equals(rows[0][static_cast<std::size_t>(r)], size)) continue;
+    if (filter && RowNumber(link, rows, filter->Column, r) != filter->Value) continue;
+    c.Values.push_back(RowNumber(link, rows, column, r));
+    if (companionColumn) c.Companions.push_back(RowNumber(link, rows, *companionColumn, r));
+  }
+  return c;
+}
+
+void SortCandidates(Candidates& c) {
+  const int count = c.Count();
+  for (int pass = 0; pass < count - 1; ++pass) {
+    for (int j = 0; j + 1 < count; ++j) {
+      if (c.Values[j] >= c.Values[j + 1]) {
+        std::swap(c.Values[j], c.Values[j + 1]);
+        if (c.HasCompanions) std::swap(c.Companions[j], c.Companions[j + 1]);
+      }
+    }
+  }
+}
+
+std::optional<int> LargestNotAbove(const Candidates& c, double limit) {
+  std::optional<int> last;
+  for (int j = 0; j < c.Count(); ++j)
+    if (c.Values[j] <= limit) last = j;
+  return last;
+}
+
+std::optional<int> SmallestNotBelow(const Candidates& c, double limit) {
+  for (int j = 0; j < c.Count(); ++j)
+    if (c.Values[j] >= limit) return j;
+  return std::nullopt;
+}
+
+}  // namespace fendrel

@@ -1,0 +1,117 @@
+// The Z551 support column: driver, catalogue lookup and builder.
+#include "fendrel/components/z551.h"
+
+#include "fendrel/build/bom_record.h"
+#include "fendrel/build/number_text.h"
+#include "fendrel/components/catalogue_lookup.h"
+#include "fendrel/components/placement_core.h"
+#include "fendrel/components/plate_face_axis.h"
+#include "fendrel/shell/messages.h"
+
+namespace fendrel {
+namespace {
+
+constexpr int kMsgDescription = 124;
+constexpr int kMsgMaterial = 558;
+constexpr int kMsgTreatment = 600;
+
+// The column and the spigot, united; returns the component or null.
+std::shared_ptr<cad::Solid> BuildColumn(CommandState& s) {
+  Z551Values& v = s.Component.Z551;
+  ModelUnitsScope units(s, {&v.D, &v.D1, &v.H1, &s.Z551Height});
+  cad::CadSystem& cad = Use(s.CadSystem);
+  cad::SolidModeller& modeller = Use(s.SolidModeller);
+  OriginAtDepth(s, 0);
+  ComputeDirX(s);
+  cad.BeginGeometry();
+
+  SetDirZAgainst(s);
+  auto column = CylinderAtOrigin(s, v.D / 2, s.Z551Height);
+  if (!column) return nullptr;
+  SetDirZAlong(s);
+  auto spigot = CylinderAtOrigin(s, v.D1 / 2, v.H1);
+  if (!spigot) return nullptr;
+
+  std::shared_ptr<cad::Solid> united = UniteSolids(s, 2, {spigot, column});
+  if (!united) return nullptr;
+  united->Fetch();
+  united->Style()->SetColour(s.ColourNumber);
+  united->Style()->SetLayer(s.LayerIndex);
+  united->Commit();
+  std::shared_ptr<cad::Solid> component = modeller.LastSolid();
+  cad.EndGeometry();
+  return component;
+}
+
+// The spigot hole through the whole plate; becomes ComponentSolid.
+bool BuildEnvelope(CommandState& s) {
+  Z551Values& v = s.Component.Z551;
+  ModelUnitsScope units(s, {&v.D1, &s.ExtraDepth});
+  cad::CadSystem& cad = Use(s.CadSystem);
+  OriginAtDepth(s, 0);
+  ComputeDirX(s);
+  cad.BeginGeometry();
+  SetDirZAlong(s);
+  auto hole = CylinderAtOrigin(s, v.D1 / 2, s.ExtraDepth);
+  if (!hole) return false;
+  s.ComponentSolid = hole;
+  cad.Redraw();
+  cad.EndGeometry();
+  return true;
+}
+
+}  // namespace
+
+void PlaceZ551(CommandState& s, DriverArgs& args) {
+  s.PartTable = "Z551";
+  RunDriverSteps(
+      s, {
+             .Locate =
+                 [&] {
+                   SetPlateAxis(s, *args.TargetPlate, args.Dir, args.X, args.Y, args.Z);
+                   return true;
+                 },
+             .Lookup = [&] { return LookupZ551(s, double(args.NominalSize)); },
+             .Build = [&] { return BuildZ551(s, args.NominalSize, args.Colour, args.LayerName); },
+             .Cut =
+                 [&] {
+                   PlateRecord& bottom = s.PlateRecords[s.MouldType == 1 ? 8 : 9];
+                   CutEnvelopeFromPlate(s, Use(bottom.Solid));
+                 },
+         });
+  cad::CadPoint& origin = Use(s.OriginPoint);
+  origin.SetX(0);
+  origin.SetY(0);
+  origin.SetZ(0);
+}
+
+bool LookupZ551(CommandState& s, double size) {
+  if (!OpenPartTable(s)) return false;
+  dao::Recordset& part = *s.PartRecordset;
+  if (!FindKeyedRow(s, part, "D1", size, kMsgNoCatalogueRow)) return false;
+  Z551Values& v = s.Component.Z551;
+  v.D = FieldValue(part, "D");
+  v.D1 = FieldValue(part, "D1");
+  s.Z551Height = FieldValue(part, "H");
+  v.H1 = FieldValue(part, "H1");
+  return true;
+}
+
+bool BuildZ551(CommandState& s, double NominalSize, short Colour, const std::string& LayerName) {
+  (void)NominalSize;
+  (void)Colour;
+  (void)LayerName;
+  std::shared_ptr<cad::Solid> component = BuildColumn(s);
+  if (!component) return false;
+
+  const Z551Values& v = s.Component.Z551;
+  WriteBomRecord(s, component->Tag(),
+                 {.Description = Msg(s, kMsgDescription),
+                  .Dimension = "D" + NumberText(v.D) + " x" + NumberText(s.Z551Height),
+                  .Material = Msg(s, kMsgMaterial),
+                  .Treatment = Msg(s, kMsgTreatment),
+                  .Code = "Z551/" + NumberText(v.D) + " x" + NumberText(s.Z551Height)});
+  return BuildEnvelope(s);
+}
+
+}  // namespace fendrel
