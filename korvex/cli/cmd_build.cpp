@@ -1,5 +1,6 @@
 // `korvex build`: one mould built headless with the common answers written for the user (mould
 // type, size, position, thickness of each plate or its default), run like `korvex run`.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <locale>
@@ -89,8 +90,9 @@ int Build(const Args& args) {
       if (eq == std::string::npos || !ParseNumber(v.substr(0, eq), step) ||
           !ParseNumber(v.substr(eq + 1), mm) || mm <= 0)
         return UsageError("build", "--thickness needs STEP=MM, e.g. 10=27");
+      if (!(step >= 10 && step <= 80) || step != static_cast<int>(step))
+        return UsageError("build", "no plate step " + v.substr(0, eq));
       thickness[static_cast<int>(step)] = mm;
-      if (step != static_cast<int>(step)) return UsageError("build", "no plate step " + v);
     } else if (a == "--out") {
       run.out = v;
     } else {

@@ -50,7 +50,8 @@ int Run(const Args& args) {
       } catch (const std::exception&) {
         used = 0;
       }
-      if (used == 0 || used != v.size()) return UsageError("run", "--menu needs a whole number, not \"" + v + "\"");
+      if (used == 0 || used != v.size())
+        return UsageError("run", "--menu needs a whole number, not \"" + v + "\"");
     } else if (a == "--answers" && hasValue) {
       run.answersName = args[++i];
       run.answers = ReadText(run.answersName);
@@ -59,9 +60,8 @@ int Run(const Args& args) {
     } else if (a == "--no-picture") {
       run.picture = false;
     } else {
-      return UsageError("run", hasValue || a.rfind("--", 0) != 0
-                                   ? "unknown argument \"" + a + "\""
-                                   : a + " needs a value");
+      return UsageError("run", hasValue || a.rfind("--", 0) != 0 ? "unknown argument \"" + a + "\""
+                                                                 : a + " needs a value");
     }
   }
   if (run.out.empty()) return UsageError("run", "--out DIR is required");
