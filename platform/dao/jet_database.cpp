@@ -124,10 +124,15 @@ class JetDatabase final : public FileDatabase {
         throw Error("the file is damaged: a row cannot be decoded", File(), name);
       std::vector<Value> row(columnCount);
       std::vector<bool> isNull(columnCount, true);
+      std::vector<std::size_t> longLength(columnCount, 0);
       for (unsigned k = 0; k < columnCount; ++k) {
         const MdbField& f = fields[k];
         if (f.colnum < 0 || unsigned(f.colnum) >= columnCount) continue;
         isNull[f.colnum] = f.is_null;
+        // A long value's length stands in its 12-byte header on the row's page.
+        if (columns[f.colnum]->col_type == MDB_OLE && !f.is_null && f.siz >= MDB_MEMO_OVERHEAD &&
+            f.start >= 0 && f.start + f.siz <= int(sizeof handle->pg_buf))
+          longLength[f.colnum] = LittleEndian(handle->pg_buf + f.start, 4) & 0x3fffffff;
         row[f.colnum] = Decode(*handle, *columns[f.colnum], f, buffers[f.colnum].data());
         if (std::holds_alternative<Null>(row[f.colnum]) && !f.is_null)
           throw Error("the file is damaged: a value lies outside its row", File(), name,
@@ -140,6 +145,9 @@ class JetDatabase final : public FileDatabase {
           void* bytes = mdb_ole_read_full(handle.get(), columns[c], &length);
           row[c] = bytes ? std::string(static_cast<const char*>(bytes), length) : std::string();
           g_free(bytes);
+          if (length != longLength[c])
+            throw Error("the file is damaged: a long value cannot be read whole", File(), name,
+                        columns[c]->name);
         }
       }
       table.rows.push_back(std::move(row));
