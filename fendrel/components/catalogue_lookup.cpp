@@ -11,21 +11,6 @@
 #include "platform/forms/model/backend.h"
 
 namespace fendrel {
-namespace {
-
-// Replaces every "%1" by `a` and "%2" by `b`.
-std::string Fill(std::string text, std::string_view a, std::string_view b) {
-  for (auto [mark, with] :
-       {std::pair{std::string_view("%1"), a}, std::pair{std::string_view("%2"), b}}) {
-    for (std::size_t at = text.find(mark); at != std::string::npos;
-         at = text.find(mark, at + with.size()))
-      text.replace(at, mark.size(), with);
-  }
-  return text;
-}
-
-}  // namespace
-
 std::string PlainNumber(double value) {
   if (value == 0) return "0";
   if (!std::isfinite(value)) return std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
@@ -97,8 +82,9 @@ bool FindKeyedRow(CommandState& s, dao::Recordset& recordset, std::string_view k
   recordset.FindFirst(criterion);
   if (!recordset.NoMatch()) return true;
   forms::Beep();
-  forms::MessageBox(
-      Fill(s.Messages[static_cast<std::size_t>(message)], recordset.Name(), criterion));
+  // The text says what is wrong; the table and the criterion in brackets say where.
+  forms::MessageBox(s.Messages[static_cast<std::size_t>(message)] + " (" + recordset.Name() + ", " +
+                    criterion + ")");
   return false;
 }
 

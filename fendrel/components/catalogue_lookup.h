@@ -45,8 +45,9 @@ bool OpenPartTable(CommandState& s);
 bool OpenFamilyTables(CommandState& s, RuleTables& rule);
 
 // Positions `recordset` on the first row whose `keyField` equals `size` (criterion keyField + " = "
-// + PlainNumber(size)). When no row matches: beep, message `message` naming the table and the
-// criterion, false. Use kMsgNoCatalogueRow for catalogue tables and kMsgNoRuleRow for rule tables.
+// + PlainNumber(size)). When no row matches: beep, the text of message `message` followed by the
+// table and the criterion in brackets ("... (Z11, D1 = 20)"), false. Use kMsgNoCatalogueRow for
+// catalogue tables and kMsgNoRuleRow for rule tables.
 bool FindKeyedRow(CommandState& s, dao::Recordset& recordset, std::string_view keyField,
                   double size, int message);
 // The named field of the current row as a double (a dao::Error naming file, table and field when

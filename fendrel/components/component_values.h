@@ -3,6 +3,8 @@
 // (declared in the family's values header or below), one member per family.
 #pragma once
 
+#include "fendrel/components/pin_values.h"
+
 namespace fendrel {
 
 // Z551 column: column diameter D, spigot diameter D1 (also the envelope's), spigot length H1. The
@@ -21,6 +23,11 @@ struct Z11Values {
 struct ComponentValues {
   Z551Values Z551;
   Z11Values Z11;
+  Z011Values Z011;
+  SteppedPinValues Z03;
+  SteppedPinValues Z00;
+  Z41Values Z41;
+  Z31Values Z31;
 
   void Reset() { *this = ComponentValues{}; }
 };

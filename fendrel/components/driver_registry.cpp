@@ -3,7 +3,12 @@
 
 #include <utility>
 
+#include "fendrel/components/z00.h"
+#include "fendrel/components/z011.h"
+#include "fendrel/components/z03.h"
 #include "fendrel/components/z11.h"
+#include "fendrel/components/z31.h"
+#include "fendrel/components/z41.h"
 #include "fendrel/components/z551.h"
 
 namespace fendrel {
@@ -16,8 +21,8 @@ struct Entry {
 
 // One row per family whose driver exists.
 constexpr Entry kDrivers[] = {
-    {"Z551", PlaceZ551},
-    {"Z11", PlaceZ11},
+    {"Z551", PlaceZ551}, {"Z11", PlaceZ11}, {"Z011", PlaceZ011}, {"Z03", PlaceZ03},
+    {"Z00", PlaceZ00},   {"Z41", PlaceZ41}, {"Z31", PlaceZ31},
 };
 
 }  // namespace

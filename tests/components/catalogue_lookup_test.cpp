@@ -181,7 +181,7 @@ TEST_F(LookupTablesTest, KeyedReadsFindTheRowOrNameTableAndSize) {
   // A size without a row is reported, not read from whichever row the recordset stands on.
   EXPECT_FALSE(FindKeyedRow(s, part, "D1", 20, kMsgNoCatalogueRow));
   EXPECT_EQ(backend->beeps, 1);
-  EXPECT_EQ(backend->messages, std::vector<std::string>{"no row D1 = 20 in Z11"});
+  EXPECT_EQ(backend->messages, std::vector<std::string>{"M961 (Z11, D1 = 20)"});
 }
 
 }  // namespace

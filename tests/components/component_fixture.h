@@ -95,8 +95,6 @@ class ComponentTest : public ::testing::Test {
     s.CatalogueDbPath = "\\DB\\Hasco.mdb";
     for (int n : {123, 124, 558, 562, 600, 951, 952, 959, 961, 962})
       s.Messages[static_cast<std::size_t>(n)] = "M" + std::to_string(n);
-    s.Messages[961] = "no row %2 in %1";
-    s.Messages[962] = "no rule %2 in %1";
   }
   void TearDown() override {
     forms::SetBackend(nullptr);

@@ -1,0 +1,66 @@
+// The two-length lookup of the stepped pins Z03 and Z00.
+#include "fendrel/components/two_length_lookup.h"
+
+#include "fendrel/components/catalogue_lookup.h"
+#include "platform/forms/model/backend.h"
+
+namespace fendrel {
+
+bool LookupTwoLengths(CommandState& s, double size, SteppedPinValues& v,
+                      const TwoLengthFamily& family) {
+  RuleTables rule;
+  if (!OpenFamilyTables(s, rule)) return false;
+
+  dao::Recordset& part = *s.PartRecordset;
+  if (!FindKeyedRow(s, part, "D1", size, kMsgNoCatalogueRow)) return false;
+  v.D1 = FieldValue(part, "D1");
+  v.D3 = FieldValue(part, "D3");
+  v.D4 = FieldValue(part, "D4");
+  v.K = FieldValue(part, "K");
+  v.L1 = FieldValue(part, "L1");
+  if (family.ReadsStub) v.F = FieldValue(part, "F");
+  v.A = FieldValue(part, "A");
+
+  dao::Recordset& rules = *rule.RuleRecordset;
+  if (!FindKeyedRow(s, rules, "RD1", size, kMsgNoRuleRow)) return false;
+  v.HoleDiameter = v.D1 + FieldValue(rules, "RD2");
+  v.ClearanceDiameter = v.D3 + FieldValue(rules, "RD3");
+  v.PocketDiameter = v.D4 + FieldValue(rules, "RD4");
+  v.PocketDepth = v.K + FieldValue(rules, "RP1");
+
+  cad::CadSystem& cad = Use(s.CadSystem);
+  cad.FromModelUnits(s.ExtraDepth);
+  const double fixingLimit = s.ExtraDepth - s.BaseDims[4] - s.BaseDims[5];
+  if (family.KeepsLimitsInRequired) s.RequiredLength = fixingLimit;
+
+  Candidates fixing = CollectCandidates(s, size, 1);
+  SortCandidates(fixing);
+  const std::optional<int> fixed = LargestNotAbove(fixing, fixingLimit);
+  if (!fixed) {
+    // Keeping an earlier pin's fixing length would build a pin this plate cannot hold.
+    forms::Beep();
+    forms::MessageBox(s.Messages[kMsgNoFixingLength] + " " + s.PartLinkTable +
+                      ", D1 = " + PlainNumber(size) + ", " + PlainNumber(fixingLimit));
+    return false;
+  }
+  s.FixedLength = fixing.Values[*fixed];
+
+  double& targetThickness = s.PlateThickness[s.PlateIndex - 1];
+  cad.FromModelUnits(targetThickness);
+  if (family.KeepsLimitsInRequired) s.RequiredLength = targetThickness;
+  const double secondLimit = targetThickness + s.BaseDims[4] + s.BaseDims[5];
+
+  Candidates second =
+      CollectCandidates(s, size, 2, std::nullopt, CandidateFilter{1, s.FixedLength});
+  SortCandidates(second);
+  if (const std::optional<int> chosen = LargestNotAbove(second, secondLimit))
+    s.ChosenLength = second.Values[*chosen];
+
+  if (s.ChosenLength == 0 && s.PlateRecords[3].Thickness + s.BaseDims[4] + s.BaseDims[5] > 0) {
+    s.ChosenLength = second.Count() > 0 ? second.Values[0] : 0;
+    s.FirstLength = s.ChosenLength;
+  }
+  return true;
+}
+
+}  // namespace fendrel

@@ -1,0 +1,150 @@
+// The Z00 family: driver, lookup and builder.
+#include "fendrel/components/z00.h"
+
+#include "fendrel/build/bom_record.h"
+#include "fendrel/build/number_text.h"
+#include "fendrel/build/principale.h"
+#include "fendrel/components/pin_geometry.h"
+#include "fendrel/components/placement_core.h"
+#include "fendrel/components/two_length_lookup.h"
+
+namespace fendrel {
+namespace {
+
+constexpr int kDescription = 122;
+constexpr int kMaterial = 559;
+constexpr int kTreatment = 600;
+
+// The pin: stub, collar, fixing shank, guiding shank and lead-in; then its two records. Null when
+// the modeller failed.
+std::shared_ptr<cad::Solid> BuildPin(CommandState& s, SteppedPinValues& v, short Colour,
+                                     const std::string& LayerName) {
+  cad::CadSystem& cad = Use(s.CadSystem);
+  ModelUnitsScope lengths(
+      s, {&v.D1, &v.D3, &v.D4, &v.K, &v.L1, &v.F, &s.FixedLength, &s.ChosenLength});
+  AngleUnitsScope angles(s, {&v.A});
+
+  OriginAtDepth(s, 0);
+  ComputeDirX(s);
+  cad.BeginGeometry();
+  SetDirZAgainst(s);
+  cad::AttributeRecord& insert = Use(s.InsertRecord);
+  insert.SetInsertFlagA(1);
+  insert.SetInsertFlagB(10);
+  insert.SetInsertFlagC(1);
+  SetInsertFrame(s, insert);
+  insert.SetValue(0, v.D3 * 1000);
+  insert.SetValue(1, v.F * 1000);
+  auto stub = CylinderAtOrigin(s, v.D3 / 2, v.F);
+  if (!stub) return nullptr;
+
+  SetDirZAlong(s);
+  insert.SetValue(2, v.D4 * 1000);
+  insert.SetValue(3, v.K * 1000);
+  auto collar = CylinderAtOrigin(s, v.D4 / 2, v.K);
+  if (!collar) return nullptr;
+
+  SetDirZAlong(s);
+  insert.SetValue(4, v.D3 * 1000);
+  insert.SetValue(5, s.FixedLength * 1000);
+  auto fixing = CylinderAtOrigin(s, v.D3 / 2, s.FixedLength);
+  if (!fixing) return nullptr;
+
+  SetDirZAlong(s);
+  insert.SetValue(6, v.D1 * 1000);
+  insert.SetValue(7, (s.ChosenLength - v.L1) * 1000);
+  insert.SetValue(8, (v.F + v.K) * 1000);
+  insert.SetValue(9, (2 * s.FixedLength + s.ChosenLength - v.L1) * 1000);
+  auto guiding = CylinderAtOrigin(s, v.D1 / 2, s.FixedLength + s.ChosenLength - v.L1);
+  if (!guiding) return nullptr;
+
+  auto leadIn = MakeLeadIn(s, v.D1, v.L1, v.A, s.FixedLength + s.ChosenLength);
+  if (!leadIn) return nullptr;
+  std::shared_ptr<cad::Solid> pin = UniteSolids(s, 4, {leadIn, guiding, fixing, collar, stub});
+  if (!pin) return nullptr;
+  PlaceOnLayer(s, Colour, pin.get(), LayerName);
+  cad.EndGeometry();
+  cad.Redraw();
+  lengths.Restore();
+  angles.Restore();
+
+  const int tag = TagByName(*pin);
+  WriteBomRecord(
+      s, tag,
+      {s.Messages[kDescription],
+       "D" + NumberText(v.D1) + " x" + NumberText(s.FixedLength) + "/" + NumberText(s.ChosenLength),
+       s.Messages[kMaterial], s.Messages[kTreatment],
+       "Z00/" + NumberText(s.FixedLength) + "/" + NumberText(v.D1) + "x" +
+           NumberText(s.ChosenLength)});
+  insert.AttachTo(tag);
+  return pin;
+}
+
+// The envelope: the fixing hole through plate record 2, the collar pocket, the fixing hole down to
+// the target plate and the guide hole from the insertion point.
+bool BuildEnvelope(CommandState& s, SteppedPinValues& v, short Colour,
+                   const std::string& LayerName) {
+  cad::CadSystem& cad = Use(s.CadSystem);
+  double drill = kDrillComplement;
+  double point = kDrillHalfAngle;
+  cad.AngleToModelUnits(drill);
+  cad.AngleToModelUnits(point);
+  ModelUnitsScope lengths(
+      s, {&v.D1, &v.HoleDiameter, &v.ClearanceDiameter, &v.PocketDiameter, &v.PocketDepth,
+          &s.FixedLength, &s.ChosenLength, &s.PlateRecords[2].Thickness,
+          &s.PlateRecords[3].Thickness, &s.ExtraDepth, &s.FirstLength});
+
+  OriginAtDepth(s, 0);
+  ComputeDirX(s);
+  cad.BeginGeometry();
+  SetDirZAgainst(s);
+  auto above = CylinderAtOrigin(s, v.ClearanceDiameter / 2, s.PlateRecords[2].Thickness);
+  if (!above) return false;
+  SetDirZAlong(s);
+  auto pocket = CylinderAtOrigin(s, v.PocketDiameter / 2, v.PocketDepth);
+  if (!pocket) return false;
+  SetDirZAlong(s);
+  auto fixing = CylinderAtOrigin(s, v.ClearanceDiameter / 2, s.ExtraDepth);
+  if (!fixing) return false;
+  auto hole =
+      MakeSteppedPinHole(s, v.D1, v.HoleDiameter, s.PlateRecords[3].Thickness, drill, point);
+  if (!hole) return false;
+  if (!UniteEnvelope(s, 5, {above, pocket, fixing}, *hole)) return false;
+
+  cad::SolidModeller& modeller = Use(s.SolidModeller);
+  s.ComponentSolid = modeller.Solids()->ItemAs<cad::Solid>(1);
+  PlaceOnLayer(s, Colour, modeller.LastSolid().get(), LayerName);
+  cad.Redraw();
+  cad.EndGeometry();
+  lengths.Restore();
+  return true;
+}
+
+}  // namespace
+
+void PlaceZ00(CommandState& s, DriverArgs& a) {
+  SetFamilyTables(s, {"Z00", "Z00_Link", kRuleDbPath, "LP0"});
+  s.FirstLength = 0;
+  s.ChosenLength = 0;
+  RunDriverSteps(s, {[&] {
+                       return LocateInStack(s, Use(a.RefPlate->Solid), Use(a.TargetPlate->Solid),
+                                            a.Dir, a.X, a.Y, a.Z);
+                     },
+                     [&] { return LookupZ00(s, a.NominalSize); },
+                     [&] { return BuildZ00(s, a.NominalSize, a.Colour, a.LayerName); },
+                     [&] { CutEnvelopeThroughStack(s, &Use(s.PlateRecords[2].Solid)); }});
+}
+
+bool LookupZ00(CommandState& s, double size) {
+  return LookupTwoLengths(s, size, s.Component.Z00,
+                          {.ReadsStub = true, .KeepsLimitsInRequired = false});
+}
+
+bool BuildZ00(CommandState& s, double& NominalSize, short& Colour, std::string& LayerName) {
+  (void)NominalSize;
+  SteppedPinValues& v = s.Component.Z00;
+  if (!BuildPin(s, v, Colour, LayerName)) return false;
+  return BuildEnvelope(s, v, Colour, LayerName);
+}
+
+}  // namespace fendrel

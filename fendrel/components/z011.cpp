@@ -1,0 +1,176 @@
+// The Z011 family: driver, lookup and builder.
+#include "fendrel/components/z011.h"
+
+#include <cmath>
+
+#include "fendrel/build/bom_record.h"
+#include "fendrel/build/number_text.h"
+#include "fendrel/components/catalogue_lookup.h"
+#include "fendrel/components/pin_geometry.h"
+#include "fendrel/components/pin_messages.h"
+#include "fendrel/components/placement_core.h"
+#include "platform/forms/model/backend.h"
+
+namespace fendrel {
+namespace {
+
+constexpr int kDescription = 121;
+constexpr int kMaterial = 560;
+constexpr int kTreatment = 600;
+
+// The part: head, shank and lead-in; then its two records. Null when the modeller failed.
+std::shared_ptr<cad::Solid> BuildPart(CommandState& s, Z011Values& v) {
+  cad::CadSystem& cad = Use(s.CadSystem);
+  ModelUnitsScope lengths(s, {&v.D1, &v.D4, &v.K, &v.L1, &s.ChosenLength});
+  AngleUnitsScope angles(s, {&v.A});
+
+  OriginAtDepth(s, 0);
+  ComputeDirX(s);
+  cad.BeginGeometry();
+  SetDirZAlong(s);
+  cad::AttributeRecord& insert = Use(s.InsertRecord);
+  insert.SetInsertFlagA(1);
+  insert.SetInsertFlagB(10);
+  insert.SetInsertFlagC(100);
+  SetInsertFrame(s, insert);
+  insert.SetValue(0, 0);
+  insert.SetValue(1, s.ChosenLength * 1000);
+
+  auto head = CylinderAtOrigin(s, v.D4 / 2, v.K);
+  if (!head) return nullptr;
+  SetDirZAlong(s);
+  auto shank = CylinderAtOrigin(s, v.D1 / 2, s.ChosenLength - v.L1);
+  if (!shank) return nullptr;
+  auto leadIn = MakeLeadIn(s, v.D1, v.L1, v.A, s.ChosenLength);
+  if (!leadIn) return nullptr;
+  std::shared_ptr<cad::Solid> part = UniteSolids(s, 4, {leadIn, shank, head});
+  if (!part) return nullptr;
+  StyleFromCommand(s, *part);
+  cad.EndGeometry();
+  cad.Redraw();
+  lengths.Restore();
+  angles.Restore();
+
+  const int tag = TagByName(*part);
+  WriteBomRecord(
+      s, tag,
+      {s.Messages[kDescription], "D" + NumberText(v.D1) + " x" + NumberText(s.ChosenLength),
+       s.Messages[kMaterial], s.Messages[kTreatment],
+       "Z011/" + NumberText(v.D1) + "x" + NumberText(s.ChosenLength)});
+  insert.AttachTo(tag);
+  return part;
+}
+
+// The envelope: head pocket, clearance down to the target plate, and the hole in it.
+bool BuildEnvelope(CommandState& s, Z011Values& v) {
+  cad::CadSystem& cad = Use(s.CadSystem);
+  double drill = kDrillComplement;
+  double point = kDrillHalfAngle;
+  cad.AngleToModelUnits(drill);
+  cad.AngleToModelUnits(point);
+  ModelUnitsScope lengths(
+      s, {&v.D1, &v.HoleDiameter, &v.ClearanceDiameter, &v.PocketDiameter, &v.PocketDepth,
+          &s.PlateRecords[3].Thickness, &s.ExtraDepth, &s.FirstLength});
+
+  OriginAtDepth(s, 0);
+  ComputeDirX(s);
+  cad.BeginGeometry();
+  SetDirZAlong(s);
+  auto pocket = CylinderAtOrigin(s, v.PocketDiameter / 2, v.PocketDepth);
+  if (!pocket) return false;
+  SetDirZAlong(s);
+  auto clearance = CylinderAtOrigin(s, v.ClearanceDiameter / 2, s.ExtraDepth);
+  if (!clearance) return false;
+
+  std::optional<DrilledHole> hole;
+  OriginAtDepth(s, s.ExtraDepth);
+  const double r = v.HoleDiameter / 2;
+  if (s.FirstLength == 0) {
+    SetDirZAlong(s);
+    if (auto through = CylinderAtOrigin(s, r, s.PlateRecords[3].Thickness))
+      hole = DrilledHole{through, nullptr};
+  } else {
+    const double t = std::tan(drill);
+    hole = MakeBlindHole(s, r, v.D1 / 2 + s.FirstLength - t * r - s.ExtraDepth,
+                         v.D1 / 2 + s.FirstLength, t * r, point);
+  }
+  if (!hole) return false;
+  if (!UniteEnvelope(s, 4, {pocket, clearance}, *hole)) return false;
+
+  cad::SolidModeller& modeller = Use(s.SolidModeller);
+  s.ComponentSolid = modeller.Solids()->ItemAs<cad::Solid>(1);
+  cad.Redraw();
+  cad.EndGeometry();
+  lengths.Restore();
+  return true;
+}
+
+}  // namespace
+
+void PlaceZ011(CommandState& s, DriverArgs& a) {
+  SetFamilyTables(s, {"Z011", "Z011_Link", kRuleDbPath, "AP11"});
+  s.FirstLength = 0;
+  s.ChosenLength = 0;
+  RunDriverSteps(s, {[&] {
+                       return LocateInStack(s, Use(a.RefPlate->Solid), Use(a.TargetPlate->Solid),
+                                            a.Dir, a.X, a.Y, a.Z);
+                     },
+                     [&] { return LookupZ011(s, a.NominalSize); },
+                     [&] { return BuildZ011(s, a.NominalSize, a.Colour, a.LayerName); },
+                     [&] { CutEnvelopeThroughStack(s); }});
+}
+
+bool LookupZ011(CommandState& s, double size) {
+  RuleTables rule;
+  if (!OpenFamilyTables(s, rule)) return false;
+  Z011Values& v = s.Component.Z011;
+
+  dao::Recordset& part = *s.PartRecordset;
+  if (!FindKeyedRow(s, part, "D1", size, kMsgNoCatalogueRow)) return false;
+  v.D1 = FieldValue(part, "D1");
+  v.D4 = FieldValue(part, "D4");
+  v.K = FieldValue(part, "K");
+  v.L1 = FieldValue(part, "L1");
+  v.A = FieldValue(part, "A");
+
+  dao::Recordset& rules = *rule.RuleRecordset;
+  if (!FindKeyedRow(s, rules, "RD1", size, kMsgNoRuleRow)) return false;
+  v.HoleDiameter = v.D1 + FieldValue(rules, "RD2");
+  v.ClearanceDiameter = v.D1 + FieldValue(rules, "RD3");
+  v.PocketDiameter = v.D4 + FieldValue(rules, "RD4");
+  v.PocketDepth = v.K + FieldValue(rules, "RP1");
+
+  cad::CadSystem& cad = Use(s.CadSystem);
+  double& targetThickness = s.PlateThickness[s.PlateIndex - 1];
+  cad.FromModelUnits(targetThickness);
+  cad.FromModelUnits(s.ExtraDepth);
+  s.RequiredLength = s.ExtraDepth + targetThickness;
+
+  Candidates lengths = CollectCandidates(s, size, 1);
+  SortCandidates(lengths);
+  if (const std::optional<int> j = LargestNotAbove(lengths, s.RequiredLength))
+    s.ChosenLength = lengths.Values[*j];
+  if (s.ChosenLength == 0) {
+    s.ChosenLength = lengths.Count() > 0 ? lengths.Values[0] : 0;
+    s.FirstLength = s.ChosenLength;
+  }
+  if (lengths.Count() == 0) {
+    // A pin of length 0 cannot be built; leave it out rather than draw a lone head.
+    forms::Beep();
+    forms::MessageBox(s.Messages[kMsgNoLengthListed] + " " + s.PartLinkTable +
+                      ", D1 = " + PlainNumber(size));
+    return false;
+  }
+  return true;
+}
+
+bool BuildZ011(CommandState& s, double& NominalSize, short& Colour, std::string& LayerName) {
+  (void)NominalSize;
+  (void)Colour;
+  (void)LayerName;
+  Z011Values& v = s.Component.Z011;
+  if (!BuildPart(s, v)) return false;
+  return BuildEnvelope(s, v);
+}
+
+}  // namespace fendrel

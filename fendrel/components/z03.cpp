@@ -1,0 +1,128 @@
+// The Z03 family: driver, lookup and builder.
+#include "fendrel/components/z03.h"
+
+#include "fendrel/build/bom_record.h"
+#include "fendrel/build/number_text.h"
+#include "fendrel/components/pin_geometry.h"
+#include "fendrel/components/placement_core.h"
+#include "fendrel/components/two_length_lookup.h"
+
+namespace fendrel {
+namespace {
+
+constexpr int kDescription = 120;
+constexpr int kMaterial = 561;
+constexpr int kTreatment = 600;
+
+// The pin: head, collar, shank and lead-in; then its two records. Null when the modeller failed.
+std::shared_ptr<cad::Solid> BuildPin(CommandState& s, SteppedPinValues& v) {
+  cad::CadSystem& cad = Use(s.CadSystem);
+  ModelUnitsScope lengths(s, {&v.D1, &v.D3, &v.D4, &v.K, &v.L1, &s.FixedLength, &s.ChosenLength});
+  AngleUnitsScope angles(s, {&v.A});
+
+  OriginAtDepth(s, 0);
+  ComputeDirX(s);
+  cad.BeginGeometry();
+  SetDirZAlong(s);
+  cad::AttributeRecord& insert = Use(s.InsertRecord);
+  insert.SetInsertFlagA(1);
+  insert.SetInsertFlagB(10);
+  insert.SetInsertFlagC(100);
+  SetInsertFrame(s, insert);
+  insert.SetValue(0, 0);
+  insert.SetValue(1, (s.FixedLength + s.ChosenLength) * 1000);
+
+  auto head = CylinderAtOrigin(s, v.D4 / 2, v.K);
+  if (!head) return nullptr;
+  SetDirZAlong(s);
+  insert.SetValue(2, v.D3 * 1000);
+  insert.SetValue(3, s.FixedLength * 1000);
+  auto collar = CylinderAtOrigin(s, v.D3 / 2, s.FixedLength);
+  if (!collar) return nullptr;
+  SetDirZAlong(s);
+  auto shank = CylinderAtOrigin(s, v.D1 / 2, s.FixedLength + s.ChosenLength - v.L1);
+  if (!shank) return nullptr;
+  auto leadIn = MakeLeadIn(s, v.D1, v.L1, v.A, s.FixedLength + s.ChosenLength);
+  if (!leadIn) return nullptr;
+  std::shared_ptr<cad::Solid> pin = UniteSolids(s, 4, {leadIn, shank, collar, head});
+  if (!pin) return nullptr;
+  StyleFromCommand(s, *pin);
+  cad.EndGeometry();
+  cad.Redraw();
+  lengths.Restore();
+  angles.Restore();
+
+  const int tag = TagByName(*pin);
+  WriteBomRecord(
+      s, tag,
+      {s.Messages[kDescription],
+       "D" + NumberText(v.D1) + " x" + NumberText(s.FixedLength) + "/" + NumberText(s.ChosenLength),
+       s.Messages[kMaterial], s.Messages[kTreatment],
+       "Z03/" + NumberText(s.FixedLength) + "/" + NumberText(v.D1) + "x" +
+           NumberText(s.ChosenLength)});
+  insert.AttachTo(tag);
+  return pin;
+}
+
+// The envelope: head pocket, collar clearance, and the hole from the insertion point.
+bool BuildEnvelope(CommandState& s, SteppedPinValues& v) {
+  cad::CadSystem& cad = Use(s.CadSystem);
+  double drill = kDrillComplement;
+  double point = kDrillHalfAngle;
+  cad.AngleToModelUnits(drill);
+  cad.AngleToModelUnits(point);
+  ModelUnitsScope lengths(
+      s, {&v.D1, &v.HoleDiameter, &v.ClearanceDiameter, &v.PocketDiameter, &v.PocketDepth,
+          &s.PlateRecords[3].Thickness, &s.ExtraDepth, &s.FirstLength});
+
+  OriginAtDepth(s, 0);
+  ComputeDirX(s);
+  cad.BeginGeometry();
+  SetDirZAlong(s);
+  auto pocket = CylinderAtOrigin(s, v.PocketDiameter / 2, v.PocketDepth);
+  if (!pocket) return false;
+  SetDirZAlong(s);
+  auto clearance = CylinderAtOrigin(s, v.ClearanceDiameter / 2, s.ExtraDepth);
+  if (!clearance) return false;
+  auto hole =
+      MakeSteppedPinHole(s, v.D1, v.HoleDiameter, s.PlateRecords[3].Thickness, drill, point);
+  if (!hole) return false;
+  if (!UniteEnvelope(s, 4, {pocket, clearance}, *hole)) return false;
+
+  s.ComponentSolid = Use(s.SolidModeller).Solids()->ItemAs<cad::Solid>(1);
+  cad.Redraw();
+  cad.EndGeometry();
+  lengths.Restore();
+  return true;
+}
+
+}  // namespace
+
+void PlaceZ03(CommandState& s, DriverArgs& a) {
+  SetFamilyTables(s, {"Z03", "Z03_Link", kRuleDbPath, "LP3"});
+  s.FirstLength = 0;
+  s.ChosenLength = 0;
+  RunDriverSteps(s, {[&] {
+                       return LocateInStack(s, Use(a.RefPlate->Solid), Use(a.TargetPlate->Solid),
+                                            a.Dir, a.X, a.Y, a.Z);
+                     },
+                     [&] { return LookupZ03(s, a.NominalSize); },
+                     [&] { return BuildZ03(s, a.NominalSize, a.Colour, a.LayerName); },
+                     [&] { CutEnvelopeThroughStack(s); }});
+}
+
+bool LookupZ03(CommandState& s, double size) {
+  return LookupTwoLengths(s, size, s.Component.Z03,
+                          {.ReadsStub = false, .KeepsLimitsInRequired = true});
+}
+
+bool BuildZ03(CommandState& s, double& NominalSize, short& Colour, std::string& LayerName) {
+  (void)NominalSize;
+  (void)Colour;
+  (void)LayerName;
+  SteppedPinValues& v = s.Component.Z03;
+  if (!BuildPin(s, v)) return false;
+  return BuildEnvelope(s, v);
+}
+
+}  // namespace fendrel

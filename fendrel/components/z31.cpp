@@ -1,0 +1,272 @@
+// The Z31 family: driver, lookup with its questions, and builder.
+#include "fendrel/components/z31.h"
+
+#include <cmath>
+#include <vector>
+
+#include "fendrel/build/bom_record.h"
+#include "fendrel/build/number_text.h"
+#include "fendrel/build/principale.h"
+#include "fendrel/components/catalogue_lookup.h"
+#include "fendrel/components/pin_geometry.h"
+#include "fendrel/components/pin_messages.h"
+#include "fendrel/components/placement_core.h"
+#include "platform/forms/model/backend.h"
+
+namespace fendrel {
+namespace {
+
+constexpr int kDescription = 60;
+constexpr int kMaterial = 563;
+constexpr int kTreatment = 604;
+
+// The first crossed plate's and the target plate's thickness (entries 1 and PlateIndex - 1 of
+// PlateThickness), converted to millimetres for the checks and back. When the target plate is the
+// first one crossed the two are one entry, converted once.
+class PlateThicknessesInMillimetres {
+ public:
+  explicit PlateThicknessesInMillimetres(CommandState& s) : s_(s) {
+    entries_.push_back(&s.PlateThickness[1]);
+    if (s.PlateIndex - 1 != 1) entries_.push_back(&s.PlateThickness[s.PlateIndex - 1]);
+    for (double* e : entries_) Use(s_.CadSystem).FromModelUnits(*e);
+  }
+  ~PlateThicknessesInMillimetres() { Restore(); }
+  PlateThicknessesInMillimetres(const PlateThicknessesInMillimetres&) = delete;
+  PlateThicknessesInMillimetres& operator=(const PlateThicknessesInMillimetres&) = delete;
+  double First() const { return *entries_.front(); }
+  double Target() const { return *entries_.back(); }
+  void Restore() {
+    if (restored_) return;
+    restored_ = true;
+    for (double* e : entries_) Use(s_.CadSystem).ToModelUnits(*e);
+  }
+
+ private:
+  CommandState& s_;
+  std::vector<double*> entries_;
+  bool restored_ = false;
+};
+
+// One of the two questions (text 955, Yes and No, No the default). True when the user goes on.
+bool AskToGoOn(CommandState& s, int title) {
+  forms::Beep();
+  return forms::MessageBox(s.Messages[kMsgScrewQuestion], forms::MessageButtons::YesNo,
+                           s.Messages[title], true) != forms::kResultNo;
+}
+
+void ShowLeftOut(CommandState& s, int message, const std::string& detail) {
+  forms::Beep();
+  forms::MessageBox(s.Messages[static_cast<std::size_t>(message)] + " " + detail);
+}
+
+// The screw: head and shank from the bearing face, its bill-of-materials record and the first
+// half of its insert record. Null when the modeller failed.
+std::shared_ptr<cad::Solid> BuildScrew(CommandState& s, Z31Values& v, double& NominalSize,
+                                       short Colour, const std::string& LayerName) {
+  cad::CadSystem& cad = Use(s.CadSystem);
+  ModelUnitsScope lengths(s, {&v.HeadDepth, &v.dk, &v.K, &NominalSize, &s.CatalogueLength});
+
+  OriginAtDepth(s, v.HeadDepth);
+  ComputeDirX(s);
+  cad.BeginGeometry();
+  SetDirZAgainst(s);
+  auto head = CylinderAtOrigin(s, v.dk / 2, v.K);
+  if (!head) return nullptr;
+  SetDirZAlong(s);
+  auto shank = CylinderAtOrigin(s, NominalSize / 2, s.CatalogueLength);
+  if (!shank) return nullptr;
+  if (!UniteSolids(s, 2, {shank, head})) return nullptr;
+
+  cad::SolidModeller& modeller = Use(s.SolidModeller);
+  PlaceOnLayer(s, Colour, modeller.LastSolid().get(), LayerName);
+  cad.Redraw();
+  std::shared_ptr<cad::Solid> screw = modeller.LastSolid();
+  cad.EndGeometry();
+  lengths.Restore();
+
+  WriteBomRecord(s, TagByName(*screw),
+                 {s.Messages[kDescription],
+                  "M" + NumberText(NominalSize) + " x" + NumberText(s.CatalogueLength),
+                  s.Messages[kMaterial], s.Messages[kTreatment],
+                  "Z31/" + NumberText(NominalSize) + " x" + NumberText(s.CatalogueLength)});
+  cad::AttributeRecord& insert = Use(s.InsertRecord);
+  insert.SetInsertFlagA(1);
+  insert.SetInsertFlagB(10);
+  insert.SetInsertFlagC(0);
+  SetInsertFrame(s, insert);
+  insert.SetValue(0, v.K);
+  insert.SetValue(1, s.CatalogueLength);
+  insert.SetValue(2, v.dk);
+  insert.SetValue(3, NominalSize);
+  insert.SetValue(4, v.B);
+  return screw;
+}
+
+// The envelope from the bearing face: counterbore, clearance hole, tap drilling; the rest of the
+// insert record, attached to the screw.
+bool BuildEnvelope(CommandState& s, Z31Values& v, double& NominalSize, short Colour,
+                   const std::string& LayerName, int screwTag) {
+  cad::CadSystem& cad = Use(s.CadSystem);
+  // How far the tip plus half a diameter reaches into the target plate.
+  double tipExcess = NominalSize / 2 + s.CatalogueLength + v.HeadDepth - s.ExtraDepth;
+  double angle = 90 - v.RA1;
+  ModelUnitsScope lengths(
+      s, {&v.HeadDepth, &NominalSize, &v.RD4, &s.CatalogueLength, &v.CounterboreDiameter,
+          &v.ClearanceDiameter, &s.ExtraDepth, &tipExcess});
+  AngleUnitsScope angles(s, {&angle, &v.RA1});
+
+  ComputeDirX(s);
+  cad.BeginGeometry();
+  SetDirZAgainst(s);
+  cad::AttributeRecord& insert = Use(s.InsertRecord);
+  insert.SetValue(5, v.HeadDepth * 1000);
+  auto counterbore = CylinderAtOrigin(s, v.CounterboreDiameter / 2, v.HeadDepth);
+  if (!counterbore) return false;
+  SetDirZAlong(s);
+  auto clearance = CylinderAtOrigin(s, v.ClearanceDiameter / 2, s.ExtraDepth - v.HeadDepth);
+  if (!clearance) return false;
+
+  const double t = std::tan(angle);
+  const double targetThickness = s.PlateThickness[s.PlateIndex - 1];  // model units again
+  std::optional<DrilledHole> drilling;
+  if (t * v.RD4 / 2 + tipExcess < targetThickness) {
+    drilling = MakeBlindHole(s, v.RD4 / 2, s.ExtraDepth - v.HeadDepth + tipExcess,
+                             s.ExtraDepth + tipExcess + t * v.RD4 / 2, t * v.RD4 / 2, v.RA1);
+  } else {
+    SetDirZAlong(s);
+    if (auto through = CylinderAtOrigin(s, v.RD4 / 2, s.ExtraDepth - v.HeadDepth + targetThickness))
+      drilling = DrilledHole{through, nullptr};
+  }
+  if (!drilling) return false;
+  insert.SetValue(6, v.RD4 * 1000);
+  insert.SetValue(7, v.HeadDepth * 1000);
+  insert.SetValue(8, (NominalSize / 2 + s.CatalogueLength) * 1000);
+  insert.AttachTo(screwTag);
+  if (!UniteEnvelope(s, 4, {counterbore, clearance}, *drilling)) return false;
+
+  cad::SolidModeller& modeller = Use(s.SolidModeller);
+  PlaceOnLayer(s, Colour, modeller.LastSolid().get(), LayerName);
+  cad.Redraw();
+  s.ComponentSolid = modeller.Solids()->ItemAs<cad::Solid>(1);
+  cad.EndGeometry();
+  lengths.Restore();
+  angles.Restore();
+  return true;
+}
+
+}  // namespace
+
+void PlaceZ31(CommandState& s, DriverArgs& a) {
+  SetFamilyTables(s, {"Z31", "Z31_Link", kRuleDbPath, "SHCS1"});
+  RunDriverSteps(s, {[&] {
+                       return LocateInStack(s, Use(a.RefPlate->Solid), Use(a.TargetPlate->Solid),
+                                            a.Dir, a.X, a.Y, a.Z);
+                     },
+                     [&] { return LookupZ31(s, a.NominalSize); },
+                     [&] { return BuildZ31(s, a.NominalSize, a.Colour, a.LayerName); },
+                     [&] { CutEnvelopeThroughStack(s); }});
+}
+
+bool LookupZ31(CommandState& s, double size) {
+  RuleTables rule;
+  if (!OpenFamilyTables(s, rule)) return false;
+  Z31Values& v = s.Component.Z31;
+
+  dao::Recordset& part = *s.PartRecordset;
+  if (!FindKeyedRow(s, part, "D", size, kMsgNoCatalogueRow)) return false;
+  s.K10Z31Size = FieldValue(part, "D");
+  v.dk = FieldValue(part, "dk");
+  v.K = FieldValue(part, "K");
+  const double D = s.K10Z31Size;
+
+  dao::Recordset& rules = *rule.RuleRecordset;
+  if (!FindKeyedRow(s, rules, "RD1", size, kMsgNoRuleRow)) return false;
+  v.CounterboreDiameter = v.dk + FieldValue(rules, "RD2");
+  v.ClearanceDiameter = D + FieldValue(rules, "RD3");
+  v.RD4 = FieldValue(rules, "RD4");
+  v.HeadDepth = v.K + FieldValue(rules, "RP1");
+  v.Engagement = FieldValue(rules, "RF1") * D;
+  v.RoomUnderHead = FieldValue(rules, "RF2") * D;
+  v.RA1 = FieldValue(rules, "RA1");
+
+  cad::CadSystem& cad = Use(s.CadSystem);
+  cad.FromModelUnits(s.ExtraDepth);
+  // From the bearing face to the engagement depth inside the target plate.
+  const double required = s.ExtraDepth - v.HeadDepth + v.Engagement;
+
+  Candidates lengths = CollectCandidates(s, size, 2, 1);
+  SortCandidates(lengths);
+  if (lengths.Count() == 0) {
+    ShowLeftOut(s, kMsgNoLengthListed, s.PartLinkTable + ", D = " + PlainNumber(size));
+    return false;
+  }
+  int sel = 0;
+  if (const std::optional<int> j = SmallestNotBelow(lengths, required)) {
+    sel = *j;
+    s.CatalogueLength = lengths.Values[sel];
+  } else {
+    sel = lengths.Count() - 1;
+    const double longest = lengths.Values[sel];
+    forms::Beep();
+    // The number follows the text; a text that does not end in a blank gets one.
+    std::string text = s.Messages[kMsgLongestScrew];
+    if (!text.empty() && text.back() != ' ') text += ' ';
+    forms::MessageBox(text + PlainNumber(longest), forms::MessageButtons::Ok,
+                      s.Messages[kMsgLongestScrewTitle]);
+    s.CatalogueLength = longest;
+    v.HeadDepth = v.HeadDepth + required - s.CatalogueLength;
+  }
+
+  if (s.CatalogueLength + v.HeadDepth - s.ExtraDepth > lengths.Companions[sel]) {
+    BeepAndShow(s, kMsgScrewTooDeep);
+    // The longest screw that stays within what its own row allows in the target plate.
+    std::optional<int> allowed;
+    for (int j = 0; j < lengths.Count(); ++j)
+      if (lengths.Values[j] + v.HeadDepth - s.ExtraDepth <= lengths.Companions[j]) allowed = j;
+    if (!allowed) {
+      ShowLeftOut(s, kMsgNoScrewWithinDepth, s.PartLinkTable + ", D = " + PlainNumber(size));
+      return false;
+    }
+    sel = *allowed;
+    s.CatalogueLength = lengths.Values[sel];
+  }
+
+  {
+    PlateThicknessesInMillimetres plates(s);
+    if (v.HeadDepth + v.RoomUnderHead > plates.First() && !AskToGoOn(s, kMsgFirstPlateTitle))
+      return false;
+    if (plates.Target() < v.Engagement && !AskToGoOn(s, kMsgTargetPlateTitle)) return false;
+
+    double angle = 90 - v.RA1;
+    cad.AngleToModelUnits(angle);
+    const double t = std::tan(angle);
+    // The drill point would leave the target plate and the screw itself would pass its far
+    // face: the next shorter screw, where there is one.
+    if (size / 2 + s.CatalogueLength + v.HeadDepth - s.ExtraDepth + t * v.RD4 / 2 >
+            plates.Target() &&
+        s.ExtraDepth + plates.Target() - v.HeadDepth < s.CatalogueLength && sel > 0)
+      s.CatalogueLength = lengths.Values[sel - 1];
+    cad.AngleFromModelUnits(angle);
+    plates.Restore();
+  }
+
+  dao::Recordset& link = *s.LinkRecordset;
+  const std::string criterion =
+      "D = " + PlainNumber(size) + " And " + "L = " + PlainNumber(s.CatalogueLength);
+  link.FindFirst(criterion);
+  if (link.NoMatch()) {
+    ShowLeftOut(s, kMsgNoScrewLinkRow, s.PartLinkTable + ", " + criterion);
+    return false;
+  }
+  v.B = FieldValue(link, "B");
+  return true;
+}
+
+bool BuildZ31(CommandState& s, double& NominalSize, short& Colour, std::string& LayerName) {
+  Z31Values& v = s.Component.Z31;
+  std::shared_ptr<cad::Solid> screw = BuildScrew(s, v, NominalSize, Colour, LayerName);
+  if (!screw) return false;
+  return BuildEnvelope(s, v, NominalSize, Colour, LayerName, TagByName(*screw));
+}
+
+}  // namespace fendrel

@@ -1,0 +1,162 @@
+// The Z41 family: driver, lookup and builder.
+#include "fendrel/components/z41.h"
+
+#include "fendrel/build/bom_record.h"
+#include "fendrel/build/number_text.h"
+#include "fendrel/components/catalogue_lookup.h"
+#include "fendrel/components/pin_geometry.h"
+#include "fendrel/components/pin_messages.h"
+#include "fendrel/components/placement_core.h"
+#include "platform/forms/model/backend.h"
+
+namespace fendrel {
+namespace {
+
+constexpr int kDescription = 125;
+constexpr int kMaterial = 564;
+constexpr int kTreatment = 603;
+
+// The pin: head and shank; then its two records. Null when the modeller failed.
+std::shared_ptr<cad::Solid> BuildPin(CommandState& s, Z41Values& v) {
+  cad::CadSystem& cad = Use(s.CadSystem);
+  ModelUnitsScope lengths(s, {&v.K, &v.D1, &v.D2, &s.RequiredLength});
+
+  OriginAtDepth(s, 0);
+  ComputeDirX(s);
+  cad.BeginGeometry();
+  SetDirZAlong(s);
+  auto head = CylinderAtOrigin(s, v.D2 / 2, v.K);
+  if (!head) return nullptr;
+  SetDirZAlong(s);
+  cad::SolidModeller& modeller = Use(s.SolidModeller);
+  const cad::CadPoint& origin = Use(s.OriginPoint);
+  modeller.CreateCylinder(v.D1 / 2, s.RequiredLength, origin, Use(s.DirX), Use(s.DirZ));
+  std::shared_ptr<cad::Solid> shank = modeller.LastSolid();
+
+  const cad::CadVector& dirZ = Use(s.DirZ);
+  OffsetPoint(origin.X(), origin.Y(), origin.Z(), dirZ.X(), dirZ.Y(), dirZ.Z(), v.K,
+              v.InsertPoint[0], v.InsertPoint[1], v.InsertPoint[2]);
+  cad::AttributeRecord& insert = Use(s.InsertRecord);
+  insert.SetInsertFlagA(1);
+  insert.SetInsertFlagB(10);
+  insert.SetInsertFlagC(100);
+  insert.SetOrigin(v.InsertPoint[0], v.InsertPoint[1], v.InsertPoint[2]);
+  insert.SetDirection(dirZ.X(), dirZ.Y(), dirZ.Z());
+  insert.SetValue(0, v.K * 1000);
+  insert.SetValue(1, (s.RequiredLength - v.K) * 1000);
+
+  // The shank's status is read only now, after the insert record.
+  if (!GeometryStepOk(s)) return nullptr;
+  std::shared_ptr<cad::Solid> pin = UniteSolids(s, 2, {shank, head});
+  if (!pin) return nullptr;
+  StyleFromCommand(s, *pin);
+  cad.Redraw();
+  cad.EndGeometry();
+  lengths.Restore();
+
+  const int tag = TagByName(*pin);
+  WriteBomRecord(
+      s, tag,
+      {s.Messages[kDescription], "D" + NumberText(v.D1) + " x" + NumberText(s.RequiredLength),
+       s.Messages[kMaterial], s.Messages[kTreatment],
+       "Z41/" + NumberText(v.D1) + " x" + NumberText(s.CatalogueLength)});
+  insert.AttachTo(tag);
+  return pin;
+}
+
+// The envelope, every piece from the insertion point: head pocket, wider bore, bore.
+bool BuildEnvelope(CommandState& s, Z41Values& v) {
+  cad::CadSystem& cad = Use(s.CadSystem);
+  double& targetThickness = s.PlateThickness[s.PlateIndex - 1];
+  ModelUnitsScope lengths(s,
+                          {&v.PocketDepth, &v.GuidedLength, &v.RD1, &v.WideBore, &v.PocketDiameter,
+                           &s.RequiredLength, &s.ExtraDepth, &targetThickness});
+
+  SetDirZAlong(s);
+  ComputeDirX(s);
+  cad.BeginGeometry();
+  SetDirZAlong(s);
+  auto pocket = CylinderAtOrigin(s, v.PocketDiameter / 2, v.PocketDepth);
+  if (!pocket) return false;
+  SetDirZAlong(s);
+  auto wide = CylinderAtOrigin(s, v.WideBore / 2, s.ExtraDepth + targetThickness - v.GuidedLength);
+  if (!wide) return false;
+  SetDirZAlong(s);
+  auto bore = CylinderAtOrigin(s, v.RD1 / 2, s.RequiredLength);
+  if (!bore) return false;
+  if (!UniteSolids(s, 2, {bore, wide, pocket})) return false;
+
+  cad.Redraw();
+  s.ComponentSolid = Use(s.SolidModeller).Solids()->ItemAs<cad::Solid>(1);
+  cad.EndGeometry();
+  lengths.Restore();
+  return true;
+}
+
+}  // namespace
+
+void PlaceZ41(CommandState& s, DriverArgs& a) {
+  SetFamilyTables(s, {"Z41", "Z41_Link", kRuleDbPath, "CP1"});
+  RunDriverSteps(s, {[&] {
+                       return LocateInStack(s, Use(a.RefPlate->Solid), Use(a.TargetPlate->Solid),
+                                            a.Dir, a.X, a.Y, a.Z);
+                     },
+                     [&] { return LookupZ41(s, a.NominalSize); },
+                     [&] { return BuildZ41(s, a.NominalSize, a.Colour, a.LayerName); },
+                     [&] { CutEnvelopeThroughStack(s); }});
+}
+
+bool LookupZ41(CommandState& s, double size) {
+  RuleTables rule;
+  if (!OpenFamilyTables(s, rule)) return false;
+  Z41Values& v = s.Component.Z41;
+
+  dao::Recordset& part = *s.PartRecordset;
+  if (!FindKeyedRow(s, part, "D1", size, kMsgNoCatalogueRow)) return false;
+  v.D1 = FieldValue(part, "D1");
+  v.D2 = FieldValue(part, "D2");
+  v.K = FieldValue(part, "K");
+
+  dao::Recordset& rules = *rule.RuleRecordset;
+  if (!FindKeyedRow(s, rules, "RD1", size, kMsgNoRuleRow)) return false;
+  v.RD1 = FieldValue(rules, "RD1");
+  v.WideBore = v.RD1 + FieldValue(rules, "RD2");
+  v.PocketDiameter = v.D2 + FieldValue(rules, "RD3");
+  v.PocketDepth = v.K + FieldValue(rules, "RP1");
+  v.GuidedLength = FieldValue(rules, "RF1") * v.RD1;
+
+  cad::CadSystem& cad = Use(s.CadSystem);
+  double& targetThickness = s.PlateThickness[s.PlateIndex - 1];
+  cad.FromModelUnits(s.ExtraDepth);
+  cad.FromModelUnits(targetThickness);
+  s.RequiredLength = s.ExtraDepth + targetThickness + s.BaseDims[4] + s.BaseDims[5];
+
+  Candidates lengths = CollectCandidates(s, size, 1);
+  SortCandidates(lengths);
+  if (lengths.Count() == 0) {
+    // Without a listed length there is nothing to order; an earlier pin's length would be wrong.
+    forms::Beep();
+    forms::MessageBox(s.Messages[kMsgNoLengthListed] + " " + s.PartLinkTable +
+                      ", D1 = " + PlainNumber(size));
+    return false;
+  }
+  if (const std::optional<int> j = SmallestNotBelow(lengths, s.RequiredLength)) {
+    s.CatalogueLength = lengths.Values[*j];
+  } else {
+    s.CatalogueLength = lengths.Values.back();
+    forms::Beep();
+    forms::MessageBox(s.Messages[kMsgLongestPinLength] + " " + PlainNumber(s.CatalogueLength));
+  }
+  return true;
+}
+
+bool BuildZ41(CommandState& s, double& NominalSize, short& Colour, std::string& LayerName) {
+  (void)NominalSize;
+  (void)Colour;
+  (void)LayerName;
+  Z41Values& v = s.Component.Z41;
+  if (!BuildPin(s, v)) return false;
+  return BuildEnvelope(s, v);
+}
+
+}  // namespace fendrel
