@@ -20,10 +20,17 @@ struct Entry {
 };
 
 // One row per family whose driver exists.
+// clang-format off
 constexpr Entry kDrivers[] = {
-    {"Z551", PlaceZ551}, {"Z11", PlaceZ11}, {"Z011", PlaceZ011}, {"Z03", PlaceZ03},
-    {"Z00", PlaceZ00},   {"Z41", PlaceZ41}, {"Z31", PlaceZ31},
+    {"Z551", PlaceZ551},
+    {"Z11", PlaceZ11},
+    {"Z011", PlaceZ011},
+    {"Z03", PlaceZ03},
+    {"Z00", PlaceZ00},
+    {"Z41", PlaceZ41},
+    {"Z31", PlaceZ31},
 };
+// clang-format on
 
 }  // namespace
 
