@@ -43,8 +43,12 @@ class AnsweringBackend : public forms::Backend {
   int beeps = 0;
 };
 
-inline double CylinderVolume(double r, double h) { return std::numbers::pi * r * r * h; }
-inline double ConeVolume(double r, double h) { return std::numbers::pi * r * r * h / 3; }
+inline double CylinderVolume(double r, double h) {
+  return std::numbers::pi * r * r * h;
+}
+inline double ConeVolume(double r, double h) {
+  return std::numbers::pi * r * r * h / 3;
+}
 // A frustum from radius a to radius b over h.
 inline double FrustumVolume(double a, double b, double h) {
   return std::numbers::pi * h * (a * a + a * b + b * b) / 3;
@@ -56,8 +60,8 @@ class PinTest : public ComponentTest {
     ComponentTest::SetUp();
     answering = std::make_shared<AnsweringBackend>();
     forms::SetBackend(answering);
-    for (int n : {50, 60, 120, 121, 122, 125, 559, 560, 561, 563, 564, 600, 603, 604, 953, 954,
-                  955, 956, 960, 970, 971, 972, 973, 974})
+    for (int n : {50,  60,  120, 121, 122, 125, 559, 560, 561, 563, 564, 600,
+                  603, 604, 953, 954, 955, 956, 960, 970, 971, 972, 973, 974})
       s.Messages[static_cast<std::size_t>(n)] = "M" + std::to_string(n);
     s.Messages[961] = "no row %2 in %1";
     s.Messages[962] = "no rule %2 in %1";

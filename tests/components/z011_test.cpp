@@ -21,10 +21,14 @@ class Z011Test : public PinTest {
  protected:
   void SetUp() override {
     PinTest::SetUp();
-    WriteTables({{"Z011", {"D1", "D4", "K", "L1", "A"}, {{20.0, 25.0, 5.0, 4.0, 15.0}, {12.0, 17.0, 5.0, 3.0, 15.0}}},
-                 {"Z011_Link", {"D1", "L"}, {{20.0, 125.0}, {16.0, 90.0}, {20.0, 80.0}, {20.0, 100.0}}}},
-                {{"AP11", {"RD1", "RD2", "RD3", "RD4", "RP1"},
-                  {{20.0, 0.02, 1.0, 1.0, 0.05}, {12.0, 0.02, 1.0, 1.0, 0.05}}}});
+    WriteTables(
+        {{"Z011",
+          {"D1", "D4", "K", "L1", "A"},
+          {{20.0, 25.0, 5.0, 4.0, 15.0}, {12.0, 17.0, 5.0, 3.0, 15.0}}},
+         {"Z011_Link", {"D1", "L"}, {{20.0, 125.0}, {16.0, 90.0}, {20.0, 80.0}, {20.0, 100.0}}}},
+        {{"AP11",
+          {"RD1", "RD2", "RD3", "RD4", "RP1"},
+          {{20.0, 0.02, 1.0, 1.0, 0.05}, {12.0, 0.02, 1.0, 1.0, 0.05}}}});
   }
 
   // Plate record 3 below the parting plane, record 1 on it and record 2 on record 1; the pin
@@ -85,7 +89,7 @@ TEST_F(Z011Test, TakesTheLongestLengthThatStaysInTheTargetPlateOrTheShortest) {
 TEST_F(Z011Test, EnvelopeHasAThroughHoleOrABlindOneWithADrillPoint) {
   struct Case {
     double t3;
-    double length;     // the catalogue length taken
+    double length;  // the catalogue length taken
     bool blind;
   };
   const Case cases[] = {{80, 100, false}, {40, 80, true}};
@@ -114,8 +118,9 @@ TEST_F(Z011Test, EnvelopeHasAThroughHoleOrABlindOneWithADrillPoint) {
 
     const double pocket = CylinderVolume(13, 5.05) + CylinderVolume(10.5, 30 - 5.05);
     const double r = 10.01, t = std::tan(30 * std::numbers::pi / 180);
-    const double hole = k.blind ? CylinderVolume(r, 10 + k.length - t * r - 30) + ConeVolume(r, t * r)
-                                : CylinderVolume(r, k.t3);
+    const double hole = k.blind
+                            ? CylinderVolume(r, 10 + k.length - t * r - 30) + ConeVolume(r, t * r)
+                            : CylinderVolume(r, k.t3);
     EXPECT_NEAR(VolumeMm3(*s.ComponentSolid), pocket + hole, 1e-3);
     const auto box = BoxMm(*Entity(*s.ComponentSolid));
     EXPECT_NEAR(box[5], 30, 1e-3);
