@@ -169,6 +169,7 @@ void AutomationServer::Accept() {
     auto client = std::make_unique<Client>(fd, options_.host);
     Client& c = *client;
     clients_.emplace(fd, std::move(client));
+    ++accepted_;
     epoll_event ev{};
     ev.events = EPOLLIN | EPOLLRDHUP;
     ev.data.fd = fd;

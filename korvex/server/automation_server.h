@@ -55,6 +55,8 @@ class AutomationServer {
 
   const std::filesystem::path& SocketPath() const { return options_.socketPath; }
   std::size_t ClientCount() const { return clients_.size(); }
+  // Connections accepted since Start (refused peers not counted).
+  std::size_t AcceptedCount() const { return accepted_; }
 
  private:
   struct Client;
@@ -74,6 +76,7 @@ class AutomationServer {
   ino_t socketInode_ = 0;
   std::map<int, std::unique_ptr<Client>> clients_;
   std::set<int> pending_;
+  std::size_t accepted_ = 0;
 };
 
 }  // namespace korvex::server
