@@ -1,48 +1,40 @@
-// Placeholder writers while the exporters are built.
+// All the files of a finished drawing in one folder.
 #include "korvex/io/outputs.h"
+
+#include <system_error>
 
 #include "korvex/host/document.h"
 
 namespace korvex {
-namespace {
-[[noreturn]] void NotYet(const std::filesystem::path& file) {
-  throw std::runtime_error(file.string() + ": this export is not available yet");
-}
-}  // namespace
 
-std::vector<std::filesystem::path> WriteOutputs(const Document&, const std::filesystem::path& dir,
-                                                const OutputOptions&) {
-  NotYet(dir);
-}
-std::string DumpJson(const Document&) {
-  return "{}";
-}
-void WriteDumpJson(const Document&, const std::filesystem::path& file) {
-  NotYet(file);
-}
-void WriteStep(const Document&, const std::filesystem::path& file) {
-  NotYet(file);
-}
-void WriteGlb(const Document&, const std::filesystem::path& file) {
-  NotYet(file);
-}
-void WriteBomCsv(const Document&, const std::filesystem::path& file) {
-  NotYet(file);
-}
-void WriteBomJson(const Document&, const std::filesystem::path& file) {
-  NotYet(file);
-}
-void WritePicture(const Document&, const std::filesystem::path& file, int, int) {
-  NotYet(file);
+std::vector<std::filesystem::path> WriteOutputs(const Document& doc,
+                                                const std::filesystem::path& dir,
+                                                const OutputOptions& options) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec)
+    throw std::runtime_error(dir.string() + ": cannot create the output folder: " + ec.message());
+  std::vector<std::filesystem::path> written;
+  auto add = [&](const char* name, auto&& write) {
+    const auto file = dir / name;
+    write(file);
+    written.push_back(file);
+  };
+  add("drawing.kxd", [&](const auto& f) { doc.Save(f); });
+  add("drawing.json", [&](const auto& f) { WriteDumpJson(doc, f); });
+  add("mould.step", [&](const auto& f) { WriteStep(doc, f); });
+  add("mould.glb", [&](const auto& f) { WriteGlb(doc, f); });
+  add("bom.csv", [&](const auto& f) { WriteBomCsv(doc, f); });
+  add("bom.json", [&](const auto& f) { WriteBomJson(doc, f); });
+  if (options.picture) {
+    try {
+      add("mould.png", [&](const auto& f) { WritePicture(doc, f); });
+    } catch (const std::exception& e) {
+      if (!options.onPictureError) throw;
+      options.onPictureError(e.what());
+    }
+  }
+  return written;
 }
 
-}  // namespace korvex
-
-namespace korvex {
-std::shared_ptr<Document> Document::Load(const std::filesystem::path& file) {
-  throw std::runtime_error(file.string() + ": cannot read drawings yet");
-}
-void Document::Save(const std::filesystem::path& file) const {
-  throw std::runtime_error(file.string() + ": cannot save drawings yet");
-}
 }  // namespace korvex

@@ -1,0 +1,113 @@
+// The host's own drawing file (.kxd): one JSON document holding the layers, the tag counter and
+// per solid its tag, layer, colour, attribute records and its shape as OCCT BRep text. See
+// docs/host-file-format.md.
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <Standard_Failure.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+
+#include "korvex/host/document.h"
+#include "korvex/io/file_write.h"
+#include "korvex/io/record_json.h"
+
+namespace korvex {
+namespace {
+
+constexpr const char* kFormatName = "korvex-drawing";
+constexpr int kFormatVersion = 1;
+
+std::string ShapeText(const TopoDS_Shape& shape) {
+  std::ostringstream out;
+  BRepTools::Write(shape, out, false, false, TopTools_FormatVersion_CURRENT);
+  return out.str();
+}
+
+TopoDS_Shape ShapeFromText(const std::string& text) {
+  std::istringstream in(text);
+  TopoDS_Shape shape;
+  BRep_Builder builder;
+  BRepTools::Read(shape, in, builder);
+  return shape;
+}
+
+[[noreturn]] void Damaged(const std::filesystem::path& file, const std::string& why) {
+  throw std::runtime_error(file.string() + ": not a readable Korvex drawing (" + why + ")");
+}
+
+}  // namespace
+
+void Document::Save(const std::filesystem::path& file) const {
+  nlohmann::json j;
+  j["format"] = kFormatName;
+  j["version"] = kFormatVersion;
+  j["units"] = "m";
+  j["nextTag"] = nextTag_;
+  j["layers"] = nlohmann::json::array();
+  for (const Layer& l : layers_)
+    j["layers"].push_back({{"index", l.index}, {"name", l.name}, {"state", l.state}});
+  j["solids"] = nlohmann::json::array();
+  for (const auto& [tag, solid] : solids_) {
+    nlohmann::json s;
+    s["tag"] = tag;
+    s["layer"] = solid->layer;
+    s["colour"] = solid->colour;
+    s["records"] = nlohmann::json::array();
+    for (const auto& r : solid->records) s["records"].push_back(RecordToJson(r));
+    s["brep"] = ShapeText(solid->shape);
+    j["solids"].push_back(std::move(s));
+  }
+  WriteFileAtomically(file, j.dump(1) + "\n");
+}
+
+std::shared_ptr<Document> Document::Load(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error(file.string() + ": cannot open the drawing");
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(in);
+  } catch (const nlohmann::json::exception& e) {
+    Damaged(file, std::string("not JSON: ") + e.what());
+  }
+  auto doc = std::make_shared<Document>();
+  try {
+    if (!j.is_object() || j.value("format", "") != kFormatName) Damaged(file, "no drawing header");
+    if (j.at("version").get<int>() != kFormatVersion)
+      Damaged(file, "format version " + j.at("version").dump() + " is not supported");
+    for (const auto& l : j.at("layers"))
+      doc->layers_.push_back(Layer{l.at("index").get<std::int16_t>(),
+                                   l.at("name").get<std::string>(), l.at("state").get<int>()});
+    if (!doc->FindLayer(std::int16_t{0}))
+      doc->layers_.insert(doc->layers_.begin(), Layer{0, "0", 0});
+    int maxTag = 0;
+    for (const auto& s : j.at("solids")) {
+      auto solid = std::make_shared<SolidEntity>();
+      solid->tag = s.at("tag").get<int>();
+      if (solid->tag <= 0 || doc->solids_.count(solid->tag))
+        Damaged(file, "solid tag " + std::to_string(solid->tag) + " is not unique and positive");
+      solid->layer = s.at("layer").get<std::int16_t>();
+      solid->colour = s.at("colour").get<int>();
+      for (const auto& r : s.at("records")) solid->records.push_back(RecordFromJson(r));
+      try {
+        solid->shape = ShapeFromText(s.at("brep").get<std::string>());
+      } catch (const Standard_Failure& e) {
+        Damaged(file,
+                "the shape of solid " + std::to_string(solid->tag) + ": " + e.GetMessageString());
+      }
+      if (solid->shape.IsNull())
+        Damaged(file, "the shape of solid " + std::to_string(solid->tag) + " is damaged");
+      maxTag = std::max(maxTag, solid->tag);
+      doc->solids_[solid->tag] = std::move(solid);
+    }
+    doc->nextTag_ = std::max(j.at("nextTag").get<int>(), maxTag + 1);
+  } catch (const nlohmann::json::exception& e) {
+    Damaged(file, e.what());
+  }
+  return doc;
+}
+
+}  // namespace korvex

@@ -1,0 +1,83 @@
+// A shaded picture of the drawing from an offscreen OCCT view. The Debian build of OCCT renders
+// through GLX, so an X display is needed (Xvfb will do).
+#include <AIS_InteractiveContext.hxx>
+#include <AIS_Shape.hxx>
+#include <Aspect_DisplayConnection.hxx>
+#include <Image_AlienPixMap.hxx>
+#include <OpenGl_GraphicDriver.hxx>
+#include <Prs3d_LineAspect.hxx>
+#include <Quantity_Color.hxx>
+#include <Standard_Failure.hxx>
+#include <V3d_View.hxx>
+#include <V3d_Viewer.hxx>
+#include <Xw_Window.hxx>
+
+#include <cstdlib>
+#include <mutex>
+
+#include "korvex/host/document.h"
+#include "korvex/host/palette.h"
+#include "korvex/io/file_write.h"
+#include "korvex/io/outputs.h"
+
+namespace korvex {
+namespace {
+std::mutex pictureMutex;
+}  // namespace
+
+void WritePicture(const Document& doc, const std::filesystem::path& file, int width, int height) {
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
+    throw std::runtime_error(file.string() + ": a picture size of " + std::to_string(width) +
+                             " x " + std::to_string(height) + " pixels is not possible");
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display)
+    throw NoDisplayError(
+        file.string() +
+        ": no picture without an X display (DISPLAY is not set; run under xvfb-run)");
+  std::lock_guard lock(pictureMutex);
+  Handle(Aspect_DisplayConnection) connection;
+  try {
+    connection = new Aspect_DisplayConnection();
+  } catch (const Standard_Failure& e) {
+    throw NoDisplayError(file.string() + ": no picture: cannot open the X display \"" + display +
+                         "\" (" + e.GetMessageString() + ")");
+  }
+  try {
+    Handle(OpenGl_GraphicDriver) driver = new OpenGl_GraphicDriver(connection, false);
+    Handle(V3d_Viewer) viewer = new V3d_Viewer(driver);
+    viewer->SetDefaultLights();
+    viewer->SetLightOn();
+    Handle(AIS_InteractiveContext) context = new AIS_InteractiveContext(viewer);
+    Handle(Xw_Window) window = new Xw_Window(connection, "korvex picture", 0, 0, width, height);
+    window->SetVirtual(true);
+    Handle(V3d_View) view = viewer->CreateView();
+    view->SetWindow(window);
+    view->SetBackgroundColor(Quantity_Color(1, 1, 1, Quantity_TOC_RGB));
+    view->SetProj(V3d_XposYnegZpos);
+    for (const SolidPtr& s : doc.Solids()) {
+      Handle(AIS_Shape) shape = new AIS_Shape(s->shape);
+      const Rgb rgb = PaletteRgb(s->colour);
+      shape->SetColor(
+          Quantity_Color(rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0, Quantity_TOC_sRGB));
+      shape->Attributes()->SetFaceBoundaryDraw(true);
+      shape->Attributes()->SetFaceBoundaryAspect(
+          new Prs3d_LineAspect(Quantity_Color(0, 0, 0, Quantity_TOC_RGB), Aspect_TOL_SOLID, 1.0));
+      context->Display(shape, AIS_Shaded, -1, false);
+    }
+    view->FitAll(0.05, false);
+    view->Redraw();
+    Image_AlienPixMap image;
+    if (!view->ToPixMap(image, width, height))
+      throw std::runtime_error(file.string() + ": the view could not be rendered");
+    ReplaceFileAtomically(file, [&](const std::filesystem::path& tmp) {
+      if (!image.Save(TCollection_AsciiString(tmp.string().c_str())))
+        throw std::runtime_error(file.string() + ": cannot write the picture");
+    });
+    context->RemoveAll(false);
+    view->Remove();
+  } catch (const Standard_Failure& e) {
+    throw std::runtime_error(file.string() + ": rendering failed: " + e.GetMessageString());
+  }
+}
+
+}  // namespace korvex

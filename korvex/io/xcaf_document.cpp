@@ -1,0 +1,58 @@
+// Building the XCAF document of a drawing.
+#include "korvex/io/xcaf_document.h"
+
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_PrinterOStream.hxx>
+#include <Quantity_Color.hxx>
+#include <TDF_Label.hxx>
+#include <TDataStd_Name.hxx>
+#include <XCAFApp_Application.hxx>
+#include <XCAFDoc_ColorTool.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_LayerTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+
+#include <mutex>
+
+#include "korvex/host/palette.h"
+
+namespace korvex {
+
+void QuietKernelMessages() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    const Handle(Message_Messenger)& messenger = Message::DefaultMessenger();
+    messenger->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+  });
+}
+
+std::string PartName(const SolidEntity& solid) {
+  if (const std::string* code = solid.Code()) return *code;
+  return "solid " + std::to_string(solid.tag);
+}
+
+Handle(TDocStd_Document) MakeXcafDocument(const Document& doc, bool meshed) {
+  QuietKernelMessages();
+  Handle(TDocStd_Document) xdoc;
+  XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", xdoc);
+  XCAFDoc_DocumentTool::SetLengthUnit(xdoc, 1.0);  // metres
+  Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(xdoc->Main());
+  Handle(XCAFDoc_ColorTool) colours = XCAFDoc_DocumentTool::ColorTool(xdoc->Main());
+  Handle(XCAFDoc_LayerTool) layers = XCAFDoc_DocumentTool::LayerTool(xdoc->Main());
+  for (const SolidPtr& s : doc.Solids()) {
+    if (meshed) BRepMesh_IncrementalMesh(s->shape, 0.0002, false, 0.3, false);
+    const TDF_Label part = shapes->AddShape(s->shape, false);
+    TDataStd_Name::Set(part, TCollection_ExtendedString(PartName(*s).c_str(), true));
+    const Rgb rgb = PaletteRgb(s->colour);
+    const Quantity_Color colour(rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0, Quantity_TOC_sRGB);
+    colours->SetColor(part, colour, XCAFDoc_ColorGen);
+    colours->SetColor(part, colour, XCAFDoc_ColorSurf);
+    const std::string layer = doc.LayerName(s->layer);
+    if (!layer.empty()) layers->SetLayer(part, TCollection_ExtendedString(layer.c_str(), true));
+  }
+  return xdoc;
+}
+
+}  // namespace korvex

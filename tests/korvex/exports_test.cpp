@@ -1,0 +1,224 @@
+// The exports read back: STEP with OCCT's reader (solids, colours, layers, names), glTF with the
+// same bounding box, the bill of materials, the dump's shape, and all outputs in one folder.
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
+#include <Interface_Static.hxx>
+#include <Quantity_Color.hxx>
+#include <RWGltf_CafReader.hxx>
+#include <STEPCAFControl_Reader.hxx>
+#include <TColStd_HSequenceOfExtendedString.hxx>
+#include <TDataStd_Name.hxx>
+#include <TDocStd_Document.hxx>
+#include <XCAFApp_Application.hxx>
+#include <XCAFDoc_ColorTool.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_LayerTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "host_fixture.h"
+#include "korvex/host/palette.h"
+#include "korvex/io/outputs.h"
+
+namespace korvex::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Two plates of one code on "INJECTION", one on "EJECTION", and a solid without a record.
+class ExportsTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    std::int16_t inj = 0, ej = 0;
+    cad->CreateLayer("INJECTION", inj);
+    cad->CreateLayer("EJECTION", ej);
+    auto record = com::Create<cad::AttributeRecord>(cad::classes::kAttributeRecord);
+    auto place = [&](std::shared_ptr<cad::Solid> s, std::int16_t layer, int colour,
+                     const char* code, const char* description) {
+      s->Fetch();
+      s->Style()->SetLayer(layer);
+      s->Style()->SetColour(colour);
+      s->Commit();
+      if (!code) return;
+      record->SetClass("MOULD");
+      record->SetText("DESCRIPTION", description);
+      record->SetText("DIMENSION", " 100 x 100 x 20");
+      record->SetText("MATERIAL", "1.1730, \"C45\"");
+      record->SetText("TREATMENT", "");
+      record->SetText("SUPPLIER", "HASCO");
+      record->SetText("CODE", code);
+      record->AttachTo(s->Tag());
+    };
+    place(Box(100, 100, 20, 0, 0, 0), inj, 9, "K20/ 100 100/ 20", "clamping plate");
+    place(Box(100, 100, 20, 0, 0, 20), inj, 9, "K20/ 100 100/ 20", "clamping plate");
+    place(Box(100, 100, 30, 0, 0, 0, -1), ej, 4, "K10/ 100 100/ 30", "back plate");
+    place(Cylinder(5, 70, 30, 30, -30), 0, 14, nullptr, nullptr);
+    dir = fs::temp_directory_path() / ("korvex-exports-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+std::string Text(const TCollection_ExtendedString& s) {
+  return TCollection_AsciiString(s, '?').ToCString();
+}
+
+TEST_F(ExportsTest, StepReadsBackWithSolidsColoursLayersAndNames) {
+  const fs::path file = dir / "mould.step";
+  WriteStep(*doc, file);
+  Interface_Static::SetCVal("xstep.cascade.unit", "M");
+  STEPCAFControl_Reader reader;
+  reader.SetColorMode(true);
+  reader.SetLayerMode(true);
+  reader.SetNameMode(true);
+  ASSERT_EQ(reader.ReadFile(file.string().c_str()), IFSelect_RetDone);
+  Handle(TDocStd_Document) xdoc;
+  XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", xdoc);
+  ASSERT_TRUE(reader.Transfer(xdoc));
+  auto shapes = XCAFDoc_DocumentTool::ShapeTool(xdoc->Main());
+  auto colours = XCAFDoc_DocumentTool::ColorTool(xdoc->Main());
+  auto layers = XCAFDoc_DocumentTool::LayerTool(xdoc->Main());
+  TDF_LabelSequence parts;
+  shapes->GetFreeShapes(parts);
+  ASSERT_EQ(parts.Length(), 4);
+  // Parts come back in any order: each solid is found by its box.
+  auto partOf = [&](const SolidEntity& s) {
+    const auto want = shapes::BoundingBox(s.shape);
+    for (int i = 1; i <= parts.Length(); ++i) {
+      const auto got = shapes::BoundingBox(shapes->GetShape(parts.Value(i)));
+      bool same = true;
+      for (int k = 0; k < 6; ++k) same &= std::abs(got[k] - want[k]) < 1e-7;
+      if (same) return parts.Value(i);
+    }
+    ADD_FAILURE() << "no part with the box of solid " << s.tag;
+    return parts.Value(1);
+  };
+  for (const SolidPtr& s : doc->Solids()) {
+    SCOPED_TRACE(s->tag);
+    const TDF_Label part = partOf(*s);
+    Handle(TDataStd_Name) name;
+    ASSERT_TRUE(part.FindAttribute(TDataStd_Name::GetID(), name));
+    const std::string expected = s->Code() ? *s->Code() : "solid " + std::to_string(s->tag);
+    EXPECT_EQ(Text(name->Get()), expected);
+    Quantity_Color colour;
+    ASSERT_TRUE(colours->GetColor(part, XCAFDoc_ColorSurf, colour) ||
+                colours->GetColor(part, XCAFDoc_ColorGen, colour));
+    const Rgb rgb = PaletteRgb(s->colour);
+    Standard_Real r, g, b;
+    colour.Values(r, g, b, Quantity_TOC_sRGB);
+    EXPECT_NEAR(r * 255, rgb.r, 1.0);
+    EXPECT_NEAR(g * 255, rgb.g, 1.0);
+    EXPECT_NEAR(b * 255, rgb.b, 1.0);
+    Handle(TColStd_HSequenceOfExtendedString) onLayers;
+    ASSERT_TRUE(layers->GetLayers(part, onLayers));
+    ASSERT_EQ(onLayers->Length(), 1);
+    EXPECT_EQ(Text(onLayers->Value(1)), doc->LayerName(s->layer));
+    const TopoDS_Shape shape = shapes->GetShape(part);
+    EXPECT_NEAR(shapes::Volume(shape), shapes::Volume(s->shape), 1e-12);
+  }
+  XCAFApp_Application::GetApplication()->Close(xdoc);
+}
+
+TEST_F(ExportsTest, GlbLoadsBackWithTheSameBoundingBox) {
+  const fs::path file = dir / "mould.glb";
+  WriteGlb(*doc, file);
+  RWGltf_CafReader reader;
+  Handle(TDocStd_Document) xdoc;
+  XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", xdoc);
+  reader.SetDocument(xdoc);
+  reader.SetSystemLengthUnit(1.0);
+  reader.SetSystemCoordinateSystem(RWMesh_CoordinateSystem_Zup);
+  ASSERT_TRUE(reader.Perform(file.string().c_str(), Message_ProgressRange()));
+  Bnd_Box got;
+  BRepBndLib::Add(reader.SingleShape(), got, true);
+  Bnd_Box want;
+  for (const SolidPtr& s : doc->Solids()) BRepBndLib::Add(s->shape, want, false);
+  double g[6], w[6];
+  got.Get(g[0], g[1], g[2], g[3], g[4], g[5]);
+  want.Get(w[0], w[1], w[2], w[3], w[4], w[5]);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(g[i], w[i], 2e-4) << i;  // the mesh lies on the faces
+  XCAFApp_Application::GetApplication()->Close(xdoc);
+}
+
+TEST_F(ExportsTest, BillOfMaterialsAddsUpEqualCodes) {
+  WriteBomCsv(*doc, dir / "bom.csv");
+  WriteBomJson(*doc, dir / "bom.json");
+  std::ifstream csv(dir / "bom.csv");
+  std::string text((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text,
+            "\"QUANTITY\",\"DESCRIPTION\",\"DIMENSION\",\"MATERIAL\",\"TREATMENT\",\"SUPPLIER\","
+            "\"CODE\"\r\n"
+            "2,\"clamping plate\",\" 100 x 100 x 20\",\"1.1730, \"\"C45\"\"\",\"\",\"HASCO\","
+            "\"K20/ 100 100/ 20\"\r\n"
+            "1,\"back plate\",\" 100 x 100 x 20\",\"1.1730, \"\"C45\"\"\",\"\",\"HASCO\","
+            "\"K10/ 100 100/ 30\"\r\n");
+  const auto bom = nlohmann::json::parse(std::ifstream(dir / "bom.json"));
+  ASSERT_EQ(bom.at("items").size(), 2u);
+  EXPECT_EQ(bom["items"][0]["quantity"], 2);
+  EXPECT_EQ(bom["items"][0]["CODE"], "K20/ 100 100/ 20");
+  EXPECT_EQ(bom["items"][1]["SUPPLIER"], "HASCO");
+}
+
+TEST_F(ExportsTest, DumpHasTheDocumentedShape) {
+  auto insert = com::Create<cad::AttributeRecord>(cad::classes::kAttributeRecord);
+  insert->SetInsertFlagA(1);
+  insert->SetInsertFlagB(10);
+  insert->SetInsertFlagC(100);
+  insert->SetOrigin(0, 0, 0.027);
+  insert->SetDirection(0, 0, -1);
+  insert->SetValue(0, 0);
+  insert->SetValue(1, 100);
+  insert->AttachTo(doc->Solids()[0]->tag);
+  const auto dump = nlohmann::json::parse(DumpJson(*doc));
+  EXPECT_EQ(dump["units"], "mm");
+  ASSERT_EQ(dump["layers"].size(), 3u);
+  EXPECT_EQ(dump["layers"][1], (nlohmann::json{{"index", 1}, {"name", "INJECTION"}, {"state", 0}}));
+  ASSERT_EQ(dump["solids"].size(), 4u);
+  const auto& first = dump["solids"][0];
+  EXPECT_EQ(first["tag"], doc->Solids()[0]->tag);
+  EXPECT_EQ(first["layer"], "INJECTION");
+  EXPECT_EQ(first["colour"], 9);
+  EXPECT_EQ(first["volume"], 200000.0);
+  EXPECT_EQ(first["bbox"], (nlohmann::json{-50, -50, 0, 50, 50, 20}));
+  ASSERT_EQ(first["records"].size(), 2u);
+  EXPECT_EQ(first["records"][0]["class"], "MOULD");
+  EXPECT_EQ(first["records"][0]["texts"][5], (nlohmann::json{"CODE", "K20/ 100 100/ 20"}));
+  EXPECT_FALSE(first["records"][0].contains("flags"));
+  EXPECT_EQ(first["records"][1],
+            nlohmann::json::parse(R"({"class": "", "texts": [], "flags": [1, 10, 100],
+              "origin": [0, 0, 0.027], "direction": [0, 0, -1], "values": [[0, 0], [1, 100]]})"));
+  EXPECT_EQ(dump["solids"][3]["layer"], "0");
+}
+
+TEST_F(ExportsTest, AllOutputsInOneFolderWithThePictureReportedApart) {
+  std::string pictureError;
+  OutputOptions options;
+  options.onPictureError = [&](const std::string& m) { pictureError = m; };
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display ? display : "";
+  ::unsetenv("DISPLAY");  // the picture cannot be made: everything else still is
+  const auto written = WriteOutputs(*doc, dir / "out", options);
+  if (!saved.empty()) ::setenv("DISPLAY", saved.c_str(), 1);
+  const std::vector<std::string> names = {"drawing.kxd", "drawing.json", "mould.step",
+                                          "mould.glb",   "bom.csv",      "bom.json"};
+  ASSERT_EQ(written.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(written[i].filename(), names[i]);
+    EXPECT_GT(fs::file_size(written[i]), 0u) << names[i];
+  }
+  EXPECT_NE(pictureError.find("mould.png"), std::string::npos) << pictureError;
+  EXPECT_NE(pictureError.find("DISPLAY"), std::string::npos) << pictureError;
+  EXPECT_FALSE(fs::exists(dir / "out" / "mould.png"));
+  EXPECT_THROW(WriteOutputs(*doc, dir / "out2", {}), NoDisplayError)
+      << "without a handler the missing picture is an error";
+}
+
+}  // namespace
+}  // namespace korvex::test
