@@ -1,0 +1,170 @@
+// libfendrel.so as the host meets it: its dynamic symbols, registration in a per-user registry,
+// creation by class name, start-up from the library's own folder, the menu entry, unloading; and
+// korvex build / korvex run end to end, the transcript replaying the same mould.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "cad/extension.h"
+#include "korvex/host/document.h"
+#include "korvex/host/host_classes.h"
+#include "platform/com/class_table.h"
+#include "platform/com/plugin_library.h"
+#include "platform/com/registry.h"
+#include "platform/forms/scripted/scripted_backend.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Capture(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class LibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    config = fs::temp_directory_path() /
+             ("fendrel-registry-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(config);
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    doc = korvex::Document::Create();
+    korvex::InstallHostClasses(doc);
+  }
+  void TearDown() override {
+    forms::SetBackend(nullptr);
+    std::error_code ec;
+    fs::remove_all(config, ec);
+  }
+  fs::path config;
+  std::shared_ptr<korvex::Document> doc;
+};
+
+TEST(PluginLibrary, ExportsExactlyTheFourEntries) {
+  if (Capture("command -v nm").empty()) GTEST_SKIP() << "nm is not installed";
+  std::istringstream lines(Capture("nm -D --defined-only '" FENDREL_LIBRARY "'"));
+  std::set<std::string> symbols;
+  for (std::string line; std::getline(lines, line);)
+    if (auto space = line.rfind(' '); space != std::string::npos)
+      symbols.insert(line.substr(space + 1));
+  EXPECT_EQ(symbols, (std::set<std::string>{"DllCanUnloadNow", "DllGetClassObject",
+                                            "DllRegisterServer", "DllUnregisterServer"}));
+}
+
+TEST_F(LibraryTest, RegisterCreateStartMenuUnregister) {
+  auto library = com::PluginLibrary::Open(FENDREL_LIBRARY);
+  ASSERT_EQ(library->RegisterServer(), com::kOk);
+  ASSERT_TRUE(com::registry::Find("Fendrel.Class1"));
+
+  auto backend = forms::ScriptedBackend::FromText("", "answers");
+  forms::SetBackend(backend);
+  {
+    cad::ObjectPtr plugin = com::CreateObject("Fendrel.Class1");
+    EXPECT_EQ(plugin->ClassName(), "Fendrel.Class1");
+    EXPECT_EQ(library->CanUnloadNow(), com::kFalse);
+
+    std::vector<cad::Variant> start{std::string("menu.mnu"), std::string("reserved")};
+    EXPECT_EQ(cad::AsDouble(plugin->Invoke(cad::extension::kStartUp, start)), 1);
+    EXPECT_EQ(std::get<std::string>(start[0]), "menu.mnu");
+
+    for (double menu : {0.0, 2.0}) {
+      std::vector<cad::Variant> args{menu};
+      EXPECT_EQ(cad::AsDouble(plugin->Invoke(cad::extension::kMenuExec, args)), 1);
+      EXPECT_EQ(std::get<std::string>(plugin->GetProperty("CommandOutcome")).rfind("failed", 0),
+                0u);
+    }
+    const std::string transcript = backend->TranscriptText();
+    std::size_t bad = 0;
+    for (std::size_t at = 0; (at = transcript.find("Bad menu choice!", at)) != std::string::npos;
+         ++at)
+      ++bad;
+    EXPECT_EQ(bad, 2u) << transcript;
+    // The named entries of _Class1.
+    std::vector<cad::Variant> none;
+    for (const char* method : {"PulisciLeVariabili", "InitPiastre", "Readmess"})
+      EXPECT_NO_THROW(plugin->Invoke(method, none)) << method;
+    EXPECT_THROW(plugin->Invoke("NoSuchMethod", none), cad::DispatchError);
+  }
+  EXPECT_EQ(library->CanUnloadNow(), com::kOk);
+
+  ASSERT_EQ(library->UnregisterServer(), com::kOk);
+  EXPECT_FALSE(com::registry::Find("Fendrel.Class1"));
+}
+
+// The message file is looked for beside the library, whatever the working folder holds.
+TEST_F(LibraryTest, StartUpFailsNamingTheMissingMessageFile) {
+  const fs::path lonely = config / "lonely";
+  fs::create_directories(lonely);
+  fs::copy_file(FENDREL_LIBRARY, lonely / "libfendrel.so");
+  const fs::path cwd = fs::current_path();
+  fs::current_path(fs::path(FENDREL_LIBRARY).parent_path());  // holds a Messages.txt
+  auto library = com::PluginLibrary::Open(lonely / "libfendrel.so");
+  cad::ObjectPtr plugin = library->CreateInstance("Fendrel.Class1");
+  std::vector<cad::Variant> start{std::string(), std::string()};
+  try {
+    plugin->Invoke(cad::extension::kStartUp, start);
+    ADD_FAILURE() << "start-up did not fail";
+  } catch (const cad::DispatchError& e) {
+    EXPECT_NE(std::string(e.what()).find((lonely / "Messages.txt").string()), std::string::npos)
+        << e.what();
+  }
+  fs::current_path(cwd);
+}
+
+// korvex build on the shipped catalogue, then korvex run on its transcript: the same drawing.
+TEST_F(LibraryTest, BuildThenReplayTheTranscript) {
+  const fs::path bin = fs::path(FENDREL_LIBRARY).parent_path();
+  if (!fs::exists(bin / "DB" / "Hasco.sqlite") && !fs::exists(bin / "DB" / "Hasco.mdb"))
+    GTEST_SKIP() << "the shipped catalogue is not built";
+  const std::string korvex = (bin / "korvex").string();
+  const std::string env = "XDG_CONFIG_HOME='" + config.string() + "' ";
+  ASSERT_EQ(
+      std::system((env + "'" + korvex + "' register '" FENDREL_LIBRARY "' >/dev/null").c_str()), 0);
+  const fs::path first = config / "first", second = config / "second";
+  const int built =
+      std::system((env + "'" + korvex + "' build --type 1 --size 246_296 --no-picture --out '" +
+                   first.string() + "' >/dev/null")
+                      .c_str());
+  ASSERT_EQ(built, 0) << ReadFile(first / "transcript.txt");
+  const int replayed =
+      std::system((env + "'" + korvex + "' run --answers '" + (first / "transcript.txt").string() +
+                   "' --no-picture --out '" + second.string() + "' >/dev/null")
+                      .c_str());
+  ASSERT_EQ(replayed, 0) << ReadFile(second / "transcript.txt");
+  EXPECT_EQ(ReadFile(first / "drawing.json"), ReadFile(second / "drawing.json"));
+  EXPECT_NE(ReadFile(first / "drawing.json").find("K60/"), std::string::npos);
+}
+
+TEST_F(LibraryTest, BadArgumentsAreRefused) {
+  const std::string korvex = (fs::path(FENDREL_LIBRARY).parent_path() / "korvex").string();
+  for (const char* args :
+       {"run", "run --menu x --out d", "build --type 4 --size 246_296 --out d",
+        "build --type 1 --out d", "build --type 1 --size 246_296 --thickness 15=3 --out d",
+        "build --type 2 --size 246_296 --at 1 --out d"}) {
+    const int status = std::system(("'" + korvex + "' " + args + " 2>/dev/null").c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 2) << args;
+  }
+}
+
+}  // namespace
