@@ -44,17 +44,6 @@ void LoadThicknessChoices(CommandState& s, const std::string& linkTable) {
 
 namespace {
 
-void SetDirections(CommandState& s, double dirZ) {
-  cad::CadVector& x = Use(s.DirX);
-  x.SetX(1);
-  x.SetY(0);
-  x.SetZ(0);
-  cad::CadVector& z = Use(s.DirZ);
-  z.SetX(0);
-  z.SetY(0);
-  z.SetZ(dirZ);
-}
-
 bool IsDrawn(const std::shared_ptr<cad::Solid>& solid) {
   return solid && solid->Tag() != 0;
 }
@@ -87,7 +76,7 @@ void BuildPlate(CommandState& s, double thickness) {
   cad.BeginGeometry();
   for (int n : step.Records) {
     SetPlateOrigin(s, InModelUnits(s, s.PlateRecords[n].X), y, z);
-    SetDirections(s, step.DirZ);
+    SetPlateDirections(s, step.DirZ);
     modeller.CreateBox(sizeX, sizeY, depth, *s.PlateOrigin, *s.DirX, *s.DirZ);
     if (!PlateStepOk(s)) {
       cad.EndGeometry();
@@ -123,6 +112,17 @@ bool BuildPreviewMarkers(CommandState& s, const MarkerSet& A, const MarkerSet& B
   SetPlateOrigin(s, InModelUnits(s, preview.X), InModelUnits(s, preview.Y),
                  InModelUnits(s, preview.Z));
   return true;
+}
+
+void SetPlateDirections(CommandState& s, double dirZ) {
+  cad::CadVector& x = Use(s.DirX);
+  x.SetX(1);
+  x.SetY(0);
+  x.SetZ(0);
+  cad::CadVector& z = Use(s.DirZ);
+  z.SetX(0);
+  z.SetY(0);
+  z.SetZ(dirZ);
 }
 
 void FinishMould(CommandState& s) {

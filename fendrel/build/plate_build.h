@@ -27,6 +27,9 @@ struct MarkerSet {
 // status cleared and the bracket closed.
 bool BuildPreviewMarkers(CommandState& s, const MarkerSet& A, const MarkerSet& B);
 
+// DirX = (1, 0, 0) and DirZ = (0, 0, dirZ), coordinate by coordinate.
+void SetPlateDirections(CommandState& s, double dirZ);
+
 // Redraw, close the catalogue, unload the size dialog.
 void FinishMould(CommandState& s);
 

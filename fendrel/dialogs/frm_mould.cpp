@@ -136,15 +136,8 @@ void ShowSizePreview(CommandState& s) {
   cad.BeginGeometry();
   SetPlateOrigin(s, InModelUnits(s, preview.X), InModelUnits(s, preview.Y),
                  InModelUnits(s, preview.Z));
-  cad::CadVector& dirX = Use(s.DirX);
-  dirX.SetX(1);
-  dirX.SetY(0);
-  dirX.SetZ(0);
-  cad::CadVector& dirZ = Use(s.DirZ);
-  dirZ.SetX(0);
-  dirZ.SetY(0);
-  dirZ.SetZ(1);
-  modeller.CreateBox(sizeX, sizeY, depth, *s.PlateOrigin, dirX, dirZ);
+  SetPlateDirections(s, 1);
+  modeller.CreateBox(sizeX, sizeY, depth, *s.PlateOrigin, *s.DirX, *s.DirZ);
   if (!PlateStepOk(s)) {
     cad.EndGeometry();
     return;
