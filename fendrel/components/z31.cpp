@@ -167,6 +167,10 @@ void PlaceZ31(CommandState& s, DriverArgs& a) {
                      [&] { CutEnvelopeThroughStack(s); }});
 }
 
+std::string Z31LinkCriterion(double size, double length) {
+  return "D = " + PlainNumber(size) + " And " + "L = " + PlainNumber(length);
+}
+
 bool LookupZ31(CommandState& s, double size) {
   RuleTables rule;
   if (!OpenFamilyTables(s, rule)) return false;
@@ -251,8 +255,7 @@ bool LookupZ31(CommandState& s, double size) {
   }
 
   dao::Recordset& link = *s.LinkRecordset;
-  const std::string criterion =
-      "D = " + PlainNumber(size) + " And " + "L = " + PlainNumber(s.CatalogueLength);
+  const std::string criterion = Z31LinkCriterion(size, s.CatalogueLength);
   link.FindFirst(criterion);
   if (link.NoMatch()) {
     ShowLeftOut(s, kMsgNoScrewLinkRow, s.PartLinkTable + ", " + criterion);

@@ -20,6 +20,9 @@ void PlaceZ31(CommandState& s, DriverArgs& a);
 // table is empty, a row is missing, no length is listed or allowed, or the user answered No.
 bool LookupZ31(CommandState& s, double size);
 
+// The criterion of the link row of a screw size and length: "D = 8 And L = 30".
+std::string Z31LinkCriterion(double size, double length);
+
 // The screw on `LayerName` in `Colour` with its records, then the envelope into ComponentSolid.
 // NominalSize is the shank diameter D, converted to model units in place and back. False when the
 // modeller failed.
