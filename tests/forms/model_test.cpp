@@ -170,7 +170,7 @@ TEST_F(FormModel, NestedDisplaysUnwindWhenHandlersHideAndUnloadTheirOwnForm) {
                                       "build", "mould closed", "mould closed"}));
   EXPECT_FALSE(chain.choice.Visible());
   EXPECT_FALSE(chain.mould.Loaded());
-  EXPECT_EQ(backend->keepOnTop, 2);
+  EXPECT_EQ(backend->keepOnTop, 4);
   EXPECT_TRUE(backend->steps.empty());
 }
 

@@ -46,7 +46,10 @@ struct Chain {
       choice.KeepOnTop();
     };
     mould.onLoad = [this] { log.push_back("load FrmMould"); };
-    mould.onActivate = [this] { log.push_back("activate FrmMould"); };
+    mould.onActivate = [this] {
+      log.push_back("activate FrmMould");
+      mould.KeepOnTop();
+    };
   }
 
   void DesignChoice(LambdaForm& f) {

@@ -13,7 +13,10 @@ namespace forms {
 
 Form::Form(std::string name) : name_(std::move(name)) {}
 
-Form::~Form() = default;
+// The back end's window refers to the controls: it goes first.
+Form::~Form() {
+  backendState.reset();
+}
 
 void Form::EnsureDesigned() {
   if (designed_) return;

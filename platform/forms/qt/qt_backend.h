@@ -4,6 +4,7 @@
 // Requires a QApplication to exist.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/forms/model/backend.h"
@@ -11,5 +12,13 @@
 namespace forms {
 
 std::shared_ptr<Backend> MakeQtBackend();
+
+// Installs the Qt back end in the process's slot; for a process that already has a QApplication
+// (the host window). Call SetBackend(nullptr) before the QApplication goes.
+void InstallQtBackend();
+
+// Creates the QApplication, installs the Qt back end, runs body and returns its result; the back
+// end and its windows are gone before the QApplication is. For programs that must not include Qt.
+int RunQtApplication(int& argc, char** argv, const std::function<int()>& body);
 
 }  // namespace forms
