@@ -121,7 +121,7 @@ TEST_F(Z31Test, ChoosesTheLengthAndAsksWhereTheStackDoesNotSuitTheScrew) {
     for (const auto& b : answering->boxes) shown.push_back(b.title + "|" + b.text);
     EXPECT_EQ(shown, k.boxes);
     for (const auto& b : answering->boxes)
-      if (b.buttons == forms::MessageButtons::YesNo) EXPECT_TRUE(b.defaultIsSecond);
+      EXPECT_EQ(b.defaultIsSecond, b.buttons == forms::MessageButtons::YesNo) << b.title;
     EXPECT_EQ(answering->beeps, static_cast<int>(k.boxes.size()));
     // The two thicknesses are back in model units whatever the answer.
     EXPECT_NEAR(s.PlateThickness[1], k.first / 1000, 1e-12);
