@@ -1,0 +1,95 @@
+// The host's commands on a saved drawing: check (exit status and summary line), dump and export.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "host_fixture.h"
+#include "korvex/io/outputs.h"
+
+namespace korvex::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::string out;
+};
+
+Outcome Korvex(const std::string& args) {
+  const std::string command = std::string(KORVEX_PROGRAM) + " " + args + " 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  Outcome run{-1, {}};
+  if (!pipe) return run;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
+  const int raw = ::pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return run;
+}
+
+class CliTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    dir = fs::temp_directory_path() / ("korvex-cli-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  void Code(cad::Solid& s, const char* code) {
+    auto r = com::Create<cad::AttributeRecord>(cad::classes::kAttributeRecord);
+    r->SetClass("MOULD");
+    r->SetText("CODE", code);
+    r->AttachTo(s.Tag());
+  }
+  fs::path dir;
+};
+
+TEST_F(CliTest, CheckCountsOverlapsAndThreadsApart) {
+  auto plate = Box(100, 100, 20, 0, 0, 0);
+  Code(*plate, "K20/ 100 100/ 20");
+  auto screw = Cylinder(4, 30, 30, 30, 10);
+  Code(*screw, "Z31/ 8x 30");
+  const fs::path clean = dir / "clean.kxd";
+  doc->Save(clean);
+  Outcome run = Korvex("check " + clean.string());
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("\n0 overlaps, 1 screw threads\n"), std::string::npos) << run.out;
+
+  auto pin = Cylinder(5, 10, -30, -30, 15);
+  Code(*pin, "Z00/ 10x 10");
+  const fs::path clash = dir / "clash.kxd";
+  doc->Save(clash);
+  run = Korvex("check " + clash.string());
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("\"K20/ 100 100/ 20\""), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"Z00/ 10x 10\""), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("1 overlaps, 1 screw threads\n"), std::string::npos) << run.out;
+}
+
+TEST_F(CliTest, DumpAndExportOfASavedDrawing) {
+  Code(*Box(100, 100, 20, 0, 0, 0), "K20/ 100 100/ 20");
+  const fs::path file = dir / "drawing.kxd";
+  doc->Save(file);
+  Outcome run = Korvex("dump " + file.string() + " " + (dir / "dump.json").string());
+  ASSERT_EQ(run.status, 0) << run.out;
+  std::ifstream in(dir / "dump.json");
+  const std::string dumped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(dumped, DumpJson(*doc));
+
+  run = Korvex("export " + file.string() + " " + (dir / "out").string());
+  for (const char* name : {"drawing.kxd", "drawing.json", "mould.step", "mould.glb", "bom.csv",
+                           "bom.json"})
+    EXPECT_TRUE(fs::exists(dir / "out" / name)) << name << "\n" << run.out;
+  EXPECT_EQ(run.status, fs::exists(dir / "out" / "mould.png") ? 0 : 1) << run.out;
+
+  run = Korvex("dump " + (dir / "missing.kxd").string() + " x.json");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("missing.kxd"), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace korvex::test
