@@ -335,6 +335,12 @@ void ModelUnitsScope::Restore() {
 
 // ---- Builder steps -----------------------------------------------------------------------------
 
+void BeginAtInsertionPoint(CommandState& s) {
+  OriginAtDepth(s, 0);
+  ComputeDirX(s);
+  Use(s.CadSystem).BeginGeometry();
+}
+
 std::shared_ptr<cad::Solid> CylinderAtOrigin(CommandState& s, double radius, double height) {
   cad::SolidModeller& modeller = Use(s.SolidModeller);
   modeller.CreateCylinder(radius, height, Use(s.OriginPoint), Use(s.DirX), Use(s.DirZ));

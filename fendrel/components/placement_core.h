@@ -129,6 +129,10 @@ class ModelUnitsScope {
 
 // ---- Builder steps -----------------------------------------------------------------------------
 
+// The opening of a builder phase: OriginPoint = the insertion point (PointAtDepth 0 into a new
+// frame), ComputeDirX, then CadSystem.BeginGeometry.
+void BeginAtInsertionPoint(CommandState& s);
+
 // SolidModeller.CreateCylinder (radius, height, OriginPoint, DirX, DirZ), model units. Returns the
 // new solid, or null when the status says it failed (GeometryStepOk has then closed the bracket).
 std::shared_ptr<cad::Solid> CylinderAtOrigin(CommandState& s, double radius, double height);

@@ -5,6 +5,7 @@
 #include "fendrel/build/number_text.h"
 #include "fendrel/build/principale.h"
 #include "fendrel/components/catalogue_lookup.h"
+#include "fendrel/components/pin_geometry.h"
 #include "fendrel/components/placement_core.h"
 #include "fendrel/components/plate_face_axis.h"
 #include "fendrel/shell/messages.h"
@@ -30,19 +31,14 @@ std::shared_ptr<cad::Solid> BuildBush(CommandState& s, short Colour, const std::
   ModelUnitsScope units(s, {&v.D1, &v.D3, &v.D4, &v.K, &L});
   cad::CadSystem& cad = Use(s.CadSystem);
   cad::SolidModeller& modeller = Use(s.SolidModeller);
-  OriginAtDepth(s, 0);
-  ComputeDirX(s);
-  cad.BeginGeometry();
+  BeginAtInsertionPoint(s);
 
   SetDirZAgainst(s);
   cad::AttributeRecord& insert = Use(s.InsertRecord);
   insert.SetInsertFlagA(1);
   insert.SetInsertFlagB(1);
   insert.SetInsertFlagC(2);
-  const cad::CadPoint& origin = Use(s.OriginPoint);
-  insert.SetOrigin(origin.X(), origin.Y(), origin.Z());
-  const cad::CadVector& dirZ = Use(s.DirZ);
-  insert.SetDirection(dirZ.X(), dirZ.Y(), dirZ.Z());
+  SetInsertFrame(s, insert);
   InsertValue(s, 0, v.D4);
   InsertValue(s, 1, v.K);
   auto collar = CylinderAtOrigin(s, v.D4 / 2, v.K);
@@ -82,9 +78,7 @@ bool BuildEnvelope(CommandState& s, short Colour, const std::string& LayerName) 
   ModelUnitsScope units(s, {&v.BodyHole, &v.CollarPocket, &v.PocketDepth, &s.ExtraDepth});
   cad::CadSystem& cad = Use(s.CadSystem);
   cad::SolidModeller& modeller = Use(s.SolidModeller);
-  OriginAtDepth(s, 0);
-  ComputeDirX(s);
-  cad.BeginGeometry();
+  BeginAtInsertionPoint(s);
 
   SetDirZAgainst(s);
   auto pocket = CylinderAtOrigin(s, v.CollarPocket / 2, v.PocketDepth);

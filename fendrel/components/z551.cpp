@@ -4,6 +4,7 @@
 #include "fendrel/build/bom_record.h"
 #include "fendrel/build/number_text.h"
 #include "fendrel/components/catalogue_lookup.h"
+#include "fendrel/components/pin_geometry.h"
 #include "fendrel/components/placement_core.h"
 #include "fendrel/components/plate_face_axis.h"
 #include "fendrel/shell/messages.h"
@@ -21,9 +22,7 @@ std::shared_ptr<cad::Solid> BuildColumn(CommandState& s) {
   ModelUnitsScope units(s, {&v.D, &v.D1, &v.H1, &s.Z551Height});
   cad::CadSystem& cad = Use(s.CadSystem);
   cad::SolidModeller& modeller = Use(s.SolidModeller);
-  OriginAtDepth(s, 0);
-  ComputeDirX(s);
-  cad.BeginGeometry();
+  BeginAtInsertionPoint(s);
 
   SetDirZAgainst(s);
   auto column = CylinderAtOrigin(s, v.D / 2, s.Z551Height);
@@ -34,10 +33,7 @@ std::shared_ptr<cad::Solid> BuildColumn(CommandState& s) {
 
   std::shared_ptr<cad::Solid> united = UniteSolids(s, 2, {spigot, column});
   if (!united) return nullptr;
-  united->Fetch();
-  united->Style()->SetColour(s.ColourNumber);
-  united->Style()->SetLayer(s.LayerIndex);
-  united->Commit();
+  StyleFromCommand(s, *united);
   std::shared_ptr<cad::Solid> component = modeller.LastSolid();
   cad.EndGeometry();
   return component;
@@ -48,9 +44,7 @@ bool BuildEnvelope(CommandState& s) {
   Z551Values& v = s.Component.Z551;
   ModelUnitsScope units(s, {&v.D1, &s.ExtraDepth});
   cad::CadSystem& cad = Use(s.CadSystem);
-  OriginAtDepth(s, 0);
-  ComputeDirX(s);
-  cad.BeginGeometry();
+  BeginAtInsertionPoint(s);
   SetDirZAlong(s);
   auto hole = CylinderAtOrigin(s, v.D1 / 2, s.ExtraDepth);
   if (!hole) return false;
