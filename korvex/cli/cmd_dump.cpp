@@ -1,15 +1,23 @@
-// `korvex dump DRAWING.kxd OUT.json`: the JSON dump of a saved drawing.
+// `korvex dump DRAWING.kxd OUT.json`: the JSON dump of a saved drawing; `korvex dump --running
+// OUT.json`: that of the drawing the running host serves (automation socket).
 #include <cstdio>
 
 #include "korvex/cli/command.h"
 #include "korvex/host/document.h"
+#include "korvex/io/file_write.h"
 #include "korvex/io/outputs.h"
+#include "korvex/server/running_host.h"
 
 namespace korvex::cli {
 namespace {
 
 int Dump(const Args& args) {
   if (args.size() != 2) return UsageError("dump", "expected a drawing and the JSON file to write");
+  if (args[0] == "--running") {
+    WriteFileAtomically(args[1], server::RunningDumpText());
+    std::printf("%s: dump of the running drawing\n", args[1].c_str());
+    return 0;
+  }
   auto doc = Document::Load(args[0]);
   WriteDumpJson(*doc, args[1]);
   std::printf("%s: %zu solids\n", args[1].c_str(), doc->SolidCount());
@@ -18,6 +26,6 @@ int Dump(const Args& args) {
 
 }  // namespace
 
-KORVEX_COMMAND(dump, "dump", "DRAWING.kxd OUT.json  write the drawing's JSON dump", Dump);
+KORVEX_COMMAND(dump, "dump", "DRAWING.kxd|--running OUT.json  write the drawing's JSON dump", Dump);
 
 }  // namespace korvex::cli

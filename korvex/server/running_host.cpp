@@ -1,11 +1,6 @@
 // Dump and save of the running drawing through the automation socket.
 #include "korvex/server/running_host.h"
 
-#include <unistd.h>
-
-#include <fstream>
-#include <stdexcept>
-
 #include "platform/com/class_table.h"
 #include "platform/com/proxy/connection.h"
 
@@ -25,26 +20,10 @@ com::wire::Json CallHost(std::string_view method, com::wire::Json params) {
 
 }  // namespace
 
-void DumpRunning(const std::filesystem::path& out) {
+std::string RunningDumpText() {
   com::wire::Json result = CallHost("Korvex.Dump", {{"text", true}});
   if (!result.at("value").is_string()) throw com::ComError("the Korvex host sent no dump");
-  const std::string text = result.at("value").get<std::string>();
-  const auto temporary = out.string() + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file) {
-      std::filesystem::remove(temporary);
-      throw std::runtime_error("cannot write " + out.string());
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, out, ec);
-  if (ec) {
-    std::filesystem::remove(temporary);
-    throw std::runtime_error("cannot write " + out.string() + ": " + ec.message());
-  }
+  return result.at("value").get<std::string>();
 }
 
 void SaveRunning(const std::filesystem::path& file) {

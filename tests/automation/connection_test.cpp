@@ -114,7 +114,7 @@ TEST(ClientConnection, ObjectsOfALostConnectionRefuseCalls) {
     connection.Call("Korvex.Hello", com::wire::Json::object());
     first = connection.Generation();
   }
-  // The host went away: the next call notices, and a new host is a new connection.
+  // The host went away: calls fail with the socket named, and a new host is a new connection.
   EXPECT_THROW(connection.Call("Korvex.Hello", com::wire::Json::object()), com::ComError);
   ServerThread host(socket);
   connection.Call("Korvex.Hello", com::wire::Json::object());

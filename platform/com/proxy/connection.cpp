@@ -135,6 +135,11 @@ void Connection::SendLocked(const std::string& bytes,
 
 wire::Json Connection::Call(std::string_view method, wire::Json params) {
   std::lock_guard lock(mutex_);
+  // A host that ended since the last call has hung up: start afresh instead of failing once.
+  if (fd_ >= 0) {
+    pollfd p{fd_, POLLIN | POLLRDHUP, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLRDHUP | POLLERR))) CloseLocked();
+  }
   if (fd_ < 0) ConnectLocked();
   return CallLocked(method, std::move(params));
 }
