@@ -42,6 +42,13 @@ double PlaneDistance(const cad::Variant& a, const cad::Variant& b) {
   return op->ResultValue();
 }
 
+// The axis of ComponentAxis turned round: each member of its "Vector" negated.
+void ReverseAxis(CommandState& s) {
+  cad::ObjectPtr v = cad::AsObject(Use(s.ComponentAxis).Definition()->GetProperty("Vector"));
+  for (const char* member : {"cx", "cy", "cz"})
+    v->SetProperty(member, -cad::AsDouble(v->GetProperty(member)));
+}
+
 void SetDirZ(CommandState& s, double sign) {
   AxisVector v = ReadAxisVector(s);
   cad::CadVector& dirZ = Use(s.DirZ);
@@ -161,8 +168,7 @@ bool LocateInStack(CommandState& s, cad::Solid& RefSolid, cad::Solid& TargetSoli
     }
     if (found < 0) {
       found = 0;
-      AxisVector v = ReadAxisVector(s);
-      SetComponentAxis(s, ReadAxisPoint(s), {-v.cx, -v.cy, -v.cz});
+      ReverseAxis(s);
       continue;
     }
     if (kept != s.PositionCount) {
