@@ -102,8 +102,12 @@ void CrossingQuery(benchmark::State& state, bool warm) {
     if (op->Results()->Count() != 12) state.SkipWithError("expected 12 crossings");
   }
 }
-void BM_CrossingsOverHoledStackWarm(benchmark::State& state) { CrossingQuery(state, true); }
-void BM_CrossingsOverHoledStackCold(benchmark::State& state) { CrossingQuery(state, false); }
+void BM_CrossingsOverHoledStackWarm(benchmark::State& state) {
+  CrossingQuery(state, true);
+}
+void BM_CrossingsOverHoledStackCold(benchmark::State& state) {
+  CrossingQuery(state, false);
+}
 
 void BM_FivePrimitiveUnion(benchmark::State& state) {
   Host host;
@@ -113,8 +117,8 @@ void BM_FivePrimitiveUnion(benchmark::State& state) {
     const double radii[] = {12, 8, 7.5, 6, 5};
     const double lengths[] = {8, 30, 40, 25, 10};
     for (int i = 0; i < 4; ++i) {
-      host.modeller->CreateCylinder(radii[i] * kMm, lengths[i] * kMm, *host.Point(0, 0, z0), *host.x,
-                                    *host.z);
+      host.modeller->CreateCylinder(radii[i] * kMm, lengths[i] * kMm, *host.Point(0, 0, z0),
+                                    *host.x, *host.z);
       parts->Add(cad::ObjectPtr(host.modeller->LastSolid()));
       z0 += lengths[i];
     }

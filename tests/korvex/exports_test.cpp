@@ -205,6 +205,8 @@ TEST_F(ExportsTest, AllOutputsInOneFolderWithThePictureReportedApart) {
   const std::string saved = display ? display : "";
   ::unsetenv("DISPLAY");  // the picture cannot be made: everything else still is
   const auto written = WriteOutputs(*doc, dir / "out", options);
+  EXPECT_THROW(WriteOutputs(*doc, dir / "out2", {}), NoDisplayError)
+      << "without a handler the missing picture is an error";
   if (!saved.empty()) ::setenv("DISPLAY", saved.c_str(), 1);
   const std::vector<std::string> names = {"drawing.kxd", "drawing.json", "mould.step",
                                           "mould.glb",   "bom.csv",      "bom.json"};
@@ -216,8 +218,6 @@ TEST_F(ExportsTest, AllOutputsInOneFolderWithThePictureReportedApart) {
   EXPECT_NE(pictureError.find("mould.png"), std::string::npos) << pictureError;
   EXPECT_NE(pictureError.find("DISPLAY"), std::string::npos) << pictureError;
   EXPECT_FALSE(fs::exists(dir / "out" / "mould.png"));
-  EXPECT_THROW(WriteOutputs(*doc, dir / "out2", {}), NoDisplayError)
-      << "without a handler the missing picture is an error";
 }
 
 }  // namespace

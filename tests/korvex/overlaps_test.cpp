@@ -1,6 +1,6 @@
 // The overlap check of a finished mould: clashes, touching faces, and screw threads apart.
-#include "host_fixture.h"
 #include "korvex/modeller/overlaps.h"
+#include "host_fixture.h"
 
 namespace korvex::test {
 namespace {
