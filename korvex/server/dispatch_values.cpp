@@ -21,7 +21,16 @@ void AddList(MethodTable& t) {
   }));
   t.push_back(Entry<L>("CadList", "Add", [](L& l, CallArgs& a) -> Json {
     a.ExpectCount(1);
-    l.Add(a.Value(0));
+    cad::Variant item = a.Value(0);
+    // Objects that hold lists could close a cycle (a list holding itself), which would outlive
+    // the client's connection; no caller puts them in lists.
+    if (const auto* o = std::get_if<cad::ObjectPtr>(&item); o && *o) {
+      const std::string_view kind = InterfaceOf(**o);
+      if (kind == "CadList" || kind == "GeomOperation" || kind == "SolidModeller")
+        throw ProtocolError(com::wire::kInvalidParams,
+                            "argument 1 of CadList.Add must not be a " + std::string(kind));
+    }
+    l.Add(item);
     return nullptr;
   }));
   t.push_back(Entry<L>("CadList", "Count", [](L& l, CallArgs& a) -> Json {
