@@ -4,13 +4,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "cad/extension.h"
 #include "korvex/cli/command.h"
+#include "korvex/cli/plugin_calls.h"
 #include "korvex/cli/plugin_run.h"
 #include "korvex/host/document.h"
 #include "korvex/host/host_classes.h"
 #include "korvex/io/outputs.h"
-#include "platform/com/class_table.h"
 #include "platform/forms/scripted/scripted_backend.h"
 
 namespace korvex::cli {
@@ -81,13 +80,8 @@ int RunPluginCommand(const char* commandName, const PluginRun& run) {
 
   std::string outcome;
   try {
-    cad::ObjectPtr plugin = com::CreateObject(run.plugin);
-    std::vector<cad::Variant> startArgs{std::string(), std::string()};
-    plugin->Invoke(cad::extension::kStartUp, startArgs);
-    std::vector<cad::Variant> menuArgs{static_cast<double>(run.menu)};
-    plugin->Invoke(cad::extension::kMenuExec, menuArgs);
-    const cad::Variant v = plugin->GetProperty("CommandOutcome");
-    outcome = std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : "";
+    cad::ObjectPtr plugin = StartPlugin(run.plugin, std::string());
+    outcome = RunMenuCommand(*plugin, run.menu);
   } catch (const std::exception& e) {
     writeTranscript();
     forms::SetBackend(nullptr);

@@ -1,0 +1,111 @@
+// The host window: the 3D view of the drawing in the middle, the layer panel and the list of
+// solids beside it, the File / View / plug-in menus and a status line. The window delegates: the
+// drawing and its file to DrawingSession, the view's contents to Scene, the plug-ins to
+// PluginHost, pictures to window_capture, the automation server to AutomationLink.
+//
+// It follows the drawing through the document's hooks: a change is shown at the next turn of the
+// event loop, a Redraw from a running command at once (only the solids that changed are touched),
+// so the mould appears plate by plate and component set by component set.
+#pragma once
+
+#include <QMainWindow>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "korvex/app/drawing_session.h"
+#include "korvex/app/plugin_config.h"
+#include "korvex/app/plugin_host.h"
+
+class QLabel;
+class QMenu;
+
+namespace korvex::app {
+
+class AutomationLink;
+class LayerPanel;
+class OcctView;
+class SolidList;
+struct ExportKind;
+
+struct WindowSetup {
+  bool withView = true;  // false: no 3D view (tests under QT_QPA_PLATFORM=offscreen)
+  // false: errors go to onError instead of message boxes, and nothing asks before a drawing with
+  // changes is dropped (automation, tests, screenshots).
+  bool interactive = true;
+  PluginConfig plugins;
+  std::function<void(const std::string& message)> onError;
+};
+
+class MainWindow : public QMainWindow {
+ public:
+  explicit MainWindow(WindowSetup setup);
+  ~MainWindow() override;
+
+  DrawingSession& Session() { return session_; }
+  // Null without a 3D view.
+  OcctView* View() { return view_; }
+  LayerPanel& Layers() { return *layers_; }
+  SolidList& Solids() { return *solids_; }
+  // The plug-in commands' menu; its actions run the commands.
+  QMenu* PluginMenu() { return pluginMenu_; }
+  PluginHost& Plugins() { return plugins_; }
+  const PluginConfig& PluginList() const { return setup_.plugins; }
+
+  // Creates and starts the listed plug-ins; failures are reported (one message each) and their
+  // menu entries disabled.
+  void LoadPlugins();
+  // Runs one plug-in command on the drawing, with progress in the status line; errors reported.
+  PluginHost::Result RunCommand(const MenuCommand& command);
+  bool CommandRunning() const { return commandRunning_; }
+
+  // File operations; each reports its own errors and returns whether it succeeded.
+  void NewDrawing();
+  bool OpenFile(const std::filesystem::path& file);
+  bool SaveFile(const std::filesystem::path& file);
+  bool Export(const ExportKind& kind, const std::filesystem::path& file);
+
+  // Serves the drawing to other programs; a failure is only a note in the status line.
+  void StartAutomation(const std::filesystem::path& socketPath = {});
+
+  // Brings the view, the panels and the status line up to the drawing now.
+  void Refresh();
+  // The drawing's revision that the view shows.
+  std::uint64_t ShownRevision() const { return shownRevision_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void BuildPluginMenu();
+  void HookDocument();
+  void QueueRefresh();
+  void UpdateTitle();
+  void UpdateStatus();
+  void ReportError(const std::string& message);
+  // True when the drawing may be dropped (saved, discarded, or not interactive).
+  bool ConfirmDiscard();
+  bool Save();
+  bool SaveAs();
+  void OpenDialog();
+  void ExportDialog(const ExportKind& kind);
+  void SetBusy(bool busy);
+
+  WindowSetup setup_;
+  DrawingSession session_;
+  PluginHost plugins_;
+  OcctView* view_ = nullptr;
+  LayerPanel* layers_ = nullptr;
+  SolidList* solids_ = nullptr;
+  QMenu* pluginMenu_ = nullptr;
+  QLabel* statusCount_ = nullptr;
+  std::unique_ptr<AutomationLink> automation_;
+  std::string runningLabel_;
+  bool commandRunning_ = false;
+  bool refreshQueued_ = false;
+  std::uint64_t shownRevision_ = ~std::uint64_t{0};
+};
+
+}  // namespace korvex::app

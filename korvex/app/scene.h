@@ -1,0 +1,58 @@
+// The drawing as the 3D view shows it: one shaded AIS_Shape with black face edges per visible
+// solid, in the host palette's colour. Sync compares each solid with what is on screen and touches
+// only what changed (a new, reshaped, restyled, removed or newly hidden solid), so the view can
+// follow a command as it builds the mould without redisplaying the whole drawing.
+#pragma once
+
+#include <AIS_InteractiveContext.hxx>
+#include <AIS_Shape.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <cstdint>
+#include <map>
+#include <set>
+
+namespace korvex {
+class Document;
+}
+
+namespace korvex::app {
+
+class Scene {
+ public:
+  explicit Scene(Handle(AIS_InteractiveContext) context);
+
+  struct Changes {
+    int added = 0, replaced = 0, removed = 0, shown = 0, hidden = 0;
+    int Total() const { return added + replaced + removed + shown + hidden; }
+  };
+  // Brings the displayed solids up to the drawing; solids on a layer of `hiddenLayers` are not
+  // shown. Does not redraw the view.
+  Changes Sync(const Document& doc, const std::set<std::int16_t>& hiddenLayers);
+  // Forgets every solid (a new or another drawing).
+  void Clear();
+
+  // The tag of a displayed object, 0 for one that is not a solid of the drawing.
+  int TagOf(const Handle(AIS_InteractiveObject) & object) const;
+  // Makes the solid the context's only selected object (0: none).
+  void Select(int tag);
+  int SelectedTag() const { return selected_; }
+  // Solids on screen now.
+  int ShownCount() const;
+
+ private:
+  struct Entry {
+    Handle(AIS_Shape) ais;
+    TopoDS_Shape shape;
+    int colour = 0;
+    bool shown = false;
+  };
+  Handle(AIS_Shape) MakePresentation(const TopoDS_Shape& shape, int colour) const;
+  void Reselect();
+
+  Handle(AIS_InteractiveContext) context_;
+  std::map<int, Entry> entries_;
+  int selected_ = 0;
+};
+
+}  // namespace korvex::app

@@ -1,0 +1,82 @@
+// The list of solids (see solid_list.h).
+#include "korvex/app/solid_list.h"
+
+#include <QHeaderView>
+#include <array>
+
+#include "korvex/host/document.h"
+
+namespace korvex::app {
+namespace {
+
+constexpr int kTagRole = Qt::UserRole + 1;
+// The bill-of-materials keys shown, in their columns after the tag and the layer.
+constexpr std::array<const char*, 5> kKeys = {"DESCRIPTION", "DIMENSION", "MATERIAL", "TREATMENT",
+                                              "CODE"};
+
+const AttributeData* BomRecord(const SolidEntity& solid) {
+  for (auto it = solid.records.rbegin(); it != solid.records.rend(); ++it)
+    if (it->className == "MOULD") return &*it;
+  return nullptr;
+}
+
+}  // namespace
+
+SolidList::SolidList(QWidget* parent) : QTreeWidget(parent) {
+  setColumnCount(2 + static_cast<int>(kKeys.size()));
+  setHeaderLabels({tr("Tag"), tr("Layer"), tr("Description"), tr("Dimension"), tr("Material"),
+                   tr("Treatment"), tr("Code")});
+  setRootIsDecorated(false);
+  setAlternatingRowColors(true);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setUniformRowHeights(true);
+  header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  header()->setStretchLastSection(true);
+  connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
+    if (!quiet_ && onSelected) onSelected(SelectedTag());
+  });
+}
+
+void SolidList::Refresh(const Document& doc) {
+  const int selected = SelectedTag();
+  quiet_ = true;
+  clear();
+  QList<QTreeWidgetItem*> items;
+  for (const SolidPtr& solid : doc.Solids()) {
+    auto* item = new QTreeWidgetItem;
+    item->setData(0, kTagRole, solid->tag);
+    item->setText(0, QString::number(solid->tag));
+    item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
+    item->setText(1, QString::fromStdString(doc.LayerName(solid->layer)));
+    if (const AttributeData* record = BomRecord(*solid)) {
+      for (std::size_t k = 0; k < kKeys.size(); ++k)
+        if (const std::string* text = record->Text(kKeys[k]))
+          item->setText(2 + static_cast<int>(k), QString::fromStdString(*text).trimmed());
+    }
+    items.push_back(item);
+  }
+  addTopLevelItems(items);
+  quiet_ = false;
+  SelectTag(selected);
+}
+
+void SolidList::SelectTag(int tag) {
+  quiet_ = true;
+  clearSelection();
+  for (int i = 0; i < topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = topLevelItem(i);
+    if (item->data(0, kTagRole).toInt() == tag) {
+      item->setSelected(true);
+      scrollToItem(item);
+      break;
+    }
+  }
+  quiet_ = false;
+}
+
+int SolidList::SelectedTag() const {
+  const QList<QTreeWidgetItem*> items = selectedItems();
+  return items.isEmpty() ? 0 : items.front()->data(0, kTagRole).toInt();
+}
+
+}  // namespace korvex::app

@@ -1,0 +1,181 @@
+// Running the window (see window_app.h).
+#include "korvex/app/window_app.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdio>
+#include <exception>
+
+#include "korvex/app/main_window.h"
+#include "korvex/app/occt_view.h"
+#include "korvex/app/scripted_window_backend.h"
+#include "korvex/app/window_capture.h"
+#include "korvex/host/document.h"
+#include "platform/forms/qt/qt_backend.h"
+#include "platform/forms/scripted/scripted_backend.h"
+
+namespace korvex::app {
+namespace {
+
+// Lets the window's events run until `done` holds or `ms` milliseconds have passed.
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+void Settle(int ms) {
+  WaitUntil([] { return false; }, ms);
+}
+
+// Waits until the view shows the drawing as it is now, so that a picture is not of an old state.
+void WaitForView(MainWindow& window) {
+  window.Refresh();
+  OcctView* view = window.View();
+  if (view == nullptr || !view->CanRender()) {
+    Settle(100);
+    return;
+  }
+  const std::uint64_t before = view->FramesDrawn();
+  view->RedrawNow();
+  WaitUntil([&] { return view->FramesDrawn() > before && window.isVisible(); }, 10000);
+  Settle(150);  // the docks and the status line lay themselves out
+}
+
+class AutomatedRun {
+ public:
+  AutomatedRun(const WindowOptions& options, MainWindow& window)
+      : options_(options), window_(window) {}
+
+  void Error(const std::string& message) {
+    std::fprintf(stderr, "korvex: %s\n", message.c_str());
+    failed_ = true;
+  }
+  bool Failed() const { return failed_; }
+
+  void Run() {
+    WaitUntil([&] { return window_.isVisible(); }, 10000);
+    if (!options_.script.empty()) RunScript();
+    if (!options_.save.empty() && !window_.SaveFile(options_.save)) failed_ = true;
+    if (!options_.screenshot.empty()) Picture(options_.screenshot, false);
+    if (!options_.dialogScreenshot.empty() && !dialogCaptured_)
+      Error("no picture " + options_.dialogScreenshot.string() + ": the dialog " +
+            options_.dialogForm + " was not shown " + std::to_string(options_.dialogOccurrence) +
+            " time(s)");
+  }
+
+ private:
+  void Picture(const std::filesystem::path& file, bool withDialogs) {
+    WaitForView(window_);
+    try {
+      SavePng(CaptureWindow(window_, window_.View(), withDialogs), file);
+      std::printf("korvex: picture %s\n", file.c_str());
+    } catch (const std::exception& e) {
+      Error(e.what());
+    }
+  }
+
+  void RunScript() {
+    std::shared_ptr<forms::ScriptedBackend> script;
+    try {
+      script = forms::ScriptedBackend::FromFile(options_.script.string());
+    } catch (const std::exception& e) {
+      Error(e.what());
+      return;
+    }
+    auto backend = std::make_shared<ScriptedWindowBackend>(script);
+    if (!options_.dialogScreenshot.empty())
+      backend->CaptureDialog(options_.dialogForm, options_.dialogOccurrence, [this] {
+        Settle(200);  // the dialog is mapped and painted
+        Picture(options_.dialogScreenshot, true);
+        dialogCaptured_ = true;
+      });
+    forms::SetBackend(backend);
+    MenuCommand command{options_.plugin, options_.menu, "command " + std::to_string(options_.menu)};
+    for (const MenuCommand& listed : window_.PluginList().commands)
+      if (listed.progId == command.progId && listed.menuId == command.menuId) command = listed;
+    const PluginHost::Result result = window_.RunCommand(command);
+    forms::InstallQtBackend();
+    for (int line : script->UnusedLines())
+      std::fprintf(stderr, "korvex: %s line %d was not used\n", options_.script.c_str(), line);
+    if (!result.ran) {
+      failed_ = true;
+      return;
+    }
+    std::printf("%s: %s, %zu solids\n", options_.plugin.c_str(),
+                result.outcome.empty() ? "done" : result.outcome.c_str(),
+                window_.Session().Doc().SolidCount());
+    if (!result.outcome.empty() && result.outcome != "completed") failed_ = true;
+  }
+
+  const WindowOptions& options_;
+  MainWindow& window_;
+  bool failed_ = false;
+  bool dialogCaptured_ = false;
+};
+
+}  // namespace
+
+int RunWindow(const WindowOptions& options) {
+  static int argc = 1;
+  static char name[] = "korvex";
+  static char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Korvex");
+  QApplication::setApplicationDisplayName("Korvex");
+  forms::InstallQtBackend();
+
+  int status = 0;
+  {
+    const bool automated = options.Automated();
+    AutomatedRun* run = nullptr;
+    WindowSetup setup;
+    setup.interactive = !automated;
+    setup.plugins = ReadPluginConfig(PluginConfigPath());
+    // A command asked for on the command line runs even when the list does not name its plug-in.
+    if (!options.script.empty()) {
+      bool listed = false;
+      for (const MenuCommand& c : setup.plugins.commands)
+        listed = listed || c.progId == options.plugin;
+      if (!listed) setup.plugins.commands.push_back({options.plugin, options.menu, options.plugin});
+    }
+    setup.onError = [&run](const std::string& message) {
+      if (run != nullptr)
+        run->Error(message);
+      else
+        std::fprintf(stderr, "korvex: %s\n", message.c_str());
+    };
+    MainWindow window(std::move(setup));
+    AutomatedRun automatedRun(options, window);
+    run = &automatedRun;
+    window.resize(options.width, options.height);
+    window.show();
+    if (!options.open.empty() && !window.OpenFile(options.open) && automated) {
+      status = 1;
+    } else if (automated) {
+      QTimer::singleShot(0, &window, [&] {
+        window.LoadPlugins();
+        automatedRun.Run();
+        QCoreApplication::exit(automatedRun.Failed() ? 1 : 0);
+      });
+      status = QApplication::exec();
+    } else {
+      if (options.serve) window.StartAutomation(options.socket);
+      QTimer::singleShot(0, &window, [&] {
+        window.LoadPlugins();
+        if (!options.script.empty()) automatedRun.Run();
+      });
+      status = QApplication::exec();
+    }
+  }
+  forms::SetBackend(nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return status;
+}
+
+}  // namespace korvex::app

@@ -1,0 +1,40 @@
+// `korvex window [options]`, also `korvex` alone or `korvex --open FILE ...`: the host's window
+// (see korvex/app/window_options.h for the options). A build without Qt keeps the command so that
+// it can say why there is no window.
+#include <cstdio>
+
+#include "korvex/cli/command.h"
+
+#ifdef KORVEX_WITH_WINDOW
+#include "korvex/app/window_app.h"
+#include "korvex/app/window_options.h"
+#endif
+
+namespace korvex::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "[--open FILE] [--script ANSWERS [--plugin CLASS] [--menu N] [--save FILE]] "
+    "[--screenshot PNG] [--screenshot-dialog FORM[:N] PNG] [--size WxH] [--no-serve] "
+    "[--socket PATH]  the host's window (the default command)";
+
+int Window(const Args& args) {
+#ifdef KORVEX_WITH_WINDOW
+  app::WindowOptions options;
+  if (const std::string problem = app::ParseWindowOptions(args, options); !problem.empty())
+    return UsageError("window", problem);
+  return app::RunWindow(options);
+#else
+  (void)args;
+  std::fprintf(stderr,
+               "korvex: built without a window (FENDREL_HEADLESS); see korvex --help for the "
+               "commands of the command line\n");
+  return 1;
+#endif
+}
+
+}  // namespace
+
+KORVEX_COMMAND(window, "window", kUsage, Window);
+
+}  // namespace korvex::cli
