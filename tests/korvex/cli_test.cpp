@@ -39,20 +39,14 @@ class CliTest : public HostTest {
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
-  void Code(cad::Solid& s, const char* code) {
-    auto r = com::Create<cad::AttributeRecord>(cad::classes::kAttributeRecord);
-    r->SetClass("MOULD");
-    r->SetText("CODE", code);
-    r->AttachTo(s.Tag());
-  }
   fs::path dir;
 };
 
 TEST_F(CliTest, CheckCountsOverlapsAndThreadsApart) {
   auto plate = Box(100, 100, 20, 0, 0, 0);
-  Code(*plate, "K20/ 100 100/ 20");
+  AttachCode(*plate, "K20/ 100 100/ 20");
   auto screw = Cylinder(4, 30, 30, 30, 10);
-  Code(*screw, "Z31/ 8x 30");
+  AttachCode(*screw, "Z31/ 8x 30");
   const fs::path clean = dir / "clean.kxd";
   doc->Save(clean);
   Outcome run = Korvex("check " + clean.string());
@@ -60,7 +54,7 @@ TEST_F(CliTest, CheckCountsOverlapsAndThreadsApart) {
   EXPECT_NE(run.out.find("\n0 overlaps, 1 screw threads\n"), std::string::npos) << run.out;
 
   auto pin = Cylinder(5, 10, -30, -30, 15);
-  Code(*pin, "Z00/ 10x 10");
+  AttachCode(*pin, "Z00/ 10x 10");
   const fs::path clash = dir / "clash.kxd";
   doc->Save(clash);
   run = Korvex("check " + clash.string());
@@ -71,7 +65,7 @@ TEST_F(CliTest, CheckCountsOverlapsAndThreadsApart) {
 }
 
 TEST_F(CliTest, DumpAndExportOfASavedDrawing) {
-  Code(*Box(100, 100, 20, 0, 0, 0), "K20/ 100 100/ 20");
+  AttachCode(*Box(100, 100, 20, 0, 0, 0), "K20/ 100 100/ 20");
   const fs::path file = dir / "drawing.kxd";
   doc->Save(file);
   Outcome run = Korvex("dump " + file.string() + " " + (dir / "dump.json").string());

@@ -123,15 +123,7 @@ TEST_F(DrawingTest, AttachedRecordsAreCopiesAndFollowTheReuseRules) {
   modeller->Delete(*gone);
   r->AttachTo(goneTag);
 
-  auto insert = com::Create<cad::AttributeRecord>(cad::classes::kAttributeRecord);
-  insert->SetInsertFlagA(1);
-  insert->SetInsertFlagB(10);
-  insert->SetInsertFlagC(100);
-  insert->SetOrigin(0, 0, 0.027);
-  insert->SetDirection(0, 0, -1);
-  insert->SetValue(0, 0);
-  insert->SetValue(1, 100);
-  insert->AttachTo(a->Tag());
+  auto insert = AttachInsert(a->Tag());
   insert->SetInsertFlagA(2);  // a new insert description: values cleared
   insert->SetValue(5, 1.5);
   insert->AttachTo(b->Tag());

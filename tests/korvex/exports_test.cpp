@@ -167,15 +167,7 @@ TEST_F(ExportsTest, BillOfMaterialsAddsUpEqualCodes) {
 }
 
 TEST_F(ExportsTest, DumpHasTheDocumentedShape) {
-  auto insert = com::Create<cad::AttributeRecord>(cad::classes::kAttributeRecord);
-  insert->SetInsertFlagA(1);
-  insert->SetInsertFlagB(10);
-  insert->SetInsertFlagC(100);
-  insert->SetOrigin(0, 0, 0.027);
-  insert->SetDirection(0, 0, -1);
-  insert->SetValue(0, 0);
-  insert->SetValue(1, 100);
-  insert->AttachTo(doc->Solids()[0]->tag);
+  AttachInsert(doc->Solids()[0]->tag);
   const auto dump = nlohmann::json::parse(DumpJson(*doc));
   EXPECT_EQ(dump["units"], "mm");
   ASSERT_EQ(dump["layers"].size(), 3u);

@@ -65,6 +65,27 @@ class HostTest : public ::testing::Test {
     return modeller->LastSolid();
   }
 
+  // A "MOULD" record with only its CODE.
+  static void AttachCode(const cad::Solid& s, const char* code) {
+    auto r = com::Create<cad::AttributeRecord>(cad::classes::kAttributeRecord);
+    r->SetClass("MOULD");
+    r->SetText("CODE", code);
+    r->AttachTo(s.Tag());
+  }
+  // The insert record of a pin as the plug-in writes it; the record stays open for more writes.
+  static std::shared_ptr<cad::AttributeRecord> AttachInsert(int tag) {
+    auto insert = com::Create<cad::AttributeRecord>(cad::classes::kAttributeRecord);
+    insert->SetInsertFlagA(1);
+    insert->SetInsertFlagB(10);
+    insert->SetInsertFlagC(100);
+    insert->SetOrigin(0, 0, 0.027);
+    insert->SetDirection(0, 0, -1);
+    insert->SetValue(0, 0);
+    insert->SetValue(1, 100);
+    insert->AttachTo(tag);
+    return insert;
+  }
+
   SolidPtr Entity(const cad::Solid& s) const { return doc->FindSolid(s.Tag()); }
   // Volume in mm³ and box in mm of a drawn solid.
   double VolumeMm3(const cad::Solid& s) const { return shapes::Volume(Entity(s)->shape) * 1e9; }

@@ -5,25 +5,17 @@
 namespace korvex::test {
 namespace {
 
-class OverlapsTest : public HostTest {
- protected:
-  void Code(cad::Solid& s, const char* code) {
-    auto r = com::Create<cad::AttributeRecord>(cad::classes::kAttributeRecord);
-    r->SetClass("MOULD");
-    r->SetText("CODE", code);
-    r->AttachTo(s.Tag());
-  }
-};
+class OverlapsTest : public HostTest {};
 
 TEST_F(OverlapsTest, ClashesAndThreadsAreFoundTouchingFacesAreNot) {
   auto lower = Box(100, 100, 20, 0, 0, 0);
   auto upper = Box(100, 100, 20, 0, 0, 20);  // touches `lower` only
-  Code(*lower, "K20/ 100 100/ 20");
-  Code(*upper, "K10/ 100 100/ 20");
+  AttachCode(*lower, "K20/ 100 100/ 20");
+  AttachCode(*upper, "K10/ 100 100/ 20");
   auto screw = Cylinder(4, 30, 30, 30, 10);  // 10 mm into lower, 20 mm into upper
-  Code(*screw, "Z31/ 8x 30");
+  AttachCode(*screw, "Z31/ 8x 30");
   auto pin = Cylinder(5, 10, -30, -30, 15);  // a pin left standing in both plates
-  Code(*pin, "Z00/ 10x 10");
+  AttachCode(*pin, "Z00/ 10x 10");
   Box(10, 10, 10, 500, 0, 0);  // far away
   const auto overlaps = FindOverlaps(*doc);
   ASSERT_EQ(overlaps.size(), 4u);
