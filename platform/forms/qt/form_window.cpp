@@ -18,9 +18,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-#include <QTimer>
 #include <QWindow>
 #include <cmath>
+#include <optional>
 
 namespace forms::qt {
 namespace {
@@ -187,10 +187,11 @@ QRect FormWindow::PixelRect(int left, int top, int width, int height) const {
 }
 
 QMargins FormWindow::FrameMargins() const {
+  // On screen the window system's frame counts, also when there is none (no window manager).
   if (isVisible() && windowHandle() != nullptr) {
     QMargins margins = windowHandle()->frameMargins();
     if (!margins.isNull()) KnownFrame() = margins;
-    if (!margins.isNull() || QGuiApplication::platformName() == "offscreen") return margins;
+    return margins;
   }
   if (!KnownFrame().isNull() || QGuiApplication::platformName() == "offscreen") return KnownFrame();
   int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
@@ -224,9 +225,14 @@ void FormWindow::SyncGeometry() {
   }
   client = client.expandedTo(QSize(1, 1));
   if (size() != client || minimumSize() != client || maximumSize() != client) setFixedSize(client);
+  // The model's position is applied when it changes; where the user has dragged the window since,
+  // it stays there, also when shown again.
   if (form_->PositionIsSet()) {
     QPoint place(PixelsX(form_->Left()), PixelsY(form_->Top()));
-    if (pos() != place) move(place);
+    if (!placed_ || *placed_ != place) {
+      move(place);
+      placed_ = place;
+    }
   }
 }
 
@@ -301,16 +307,8 @@ void FormWindow::ShowModal() {
   show();
   raise();
   activateWindow();
-  // The frame is known only once the window system has framed the window.
+  // The frame is known only once the window system has framed the window (see event()).
   Sync();
-  QPointer<FormWindow> self(this);
-  for (int delay : {0, 150}) {
-    QTimer::singleShot(delay, this, [self] {
-      if (!self || self->form_ == nullptr || !self->isVisible()) return;
-      SyncGuard guard(self->syncing_);
-      self->SyncGeometry();
-    });
-  }
 }
 
 void FormWindow::StayOnTop() {
@@ -410,6 +408,12 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool FormWindow::event(QEvent* event) {
+  // A window manager frames the window some time after show(): an outer size is then corrected.
+  if ((event->type() == QEvent::Move || event->type() == QEvent::Show) && form_ != nullptr &&
+      !syncing_ && isVisible() && !form_->SizeIsClient()) {
+    SyncGuard guard(syncing_);
+    SyncGeometry();
+  }
   // Activation arrives in the middle of show(); the handler runs after it.
   if (event->type() == QEvent::WindowActivate && form_ != nullptr)
     Post([](FormWindow& w) { w.Dispatch([](Form& form) { form.Activate(); }); });

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,7 @@ class FormWindow : public QDialog {
   std::map<std::string, Item> items_;
   std::map<QObject*, Control*> byWidget_;
   bool syncing_ = false;
+  std::optional<QPoint> placed_;  // the model's position last applied
 };
 
 }  // namespace forms::qt
