@@ -1,6 +1,7 @@
 // Building the XCAF document of a drawing.
 #include "korvex/io/xcaf_document.h"
 
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -15,6 +16,7 @@
 #include <XCAFDoc_ShapeTool.hxx>
 
 #include <mutex>
+#include <set>
 
 #include "korvex/host/palette.h"
 
@@ -41,9 +43,14 @@ Handle(TDocStd_Document) MakeXcafDocument(const Document& doc, bool meshed) {
   Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(xdoc->Main());
   Handle(XCAFDoc_ColorTool) colours = XCAFDoc_DocumentTool::ColorTool(xdoc->Main());
   Handle(XCAFDoc_LayerTool) layers = XCAFDoc_DocumentTool::LayerTool(xdoc->Main());
+  // Copies share their geometry with the original; the writers would merge such solids into one
+  // part, so every solid after the first of a geometry gets its own.
+  std::set<const TopoDS_TShape*> added;
   for (const SolidPtr& s : doc.Solids()) {
-    if (meshed) BRepMesh_IncrementalMesh(s->shape, 0.0002, false, 0.3, false);
-    const TDF_Label part = shapes->AddShape(s->shape, false);
+    TopoDS_Shape shape = s->shape;
+    if (!added.insert(shape.TShape().get()).second) shape = BRepBuilderAPI_Copy(shape).Shape();
+    if (meshed) BRepMesh_IncrementalMesh(shape, 0.0002, false, 0.3, false);
+    const TDF_Label part = shapes->AddShape(shape, false);
     TDataStd_Name::Set(part, TCollection_ExtendedString(PartName(*s).c_str(), true));
     const Rgb rgb = PaletteRgb(s->colour);
     const Quantity_Color colour(rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0, Quantity_TOC_sRGB);

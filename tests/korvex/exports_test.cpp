@@ -71,6 +71,10 @@ std::string Text(const TCollection_ExtendedString& s) {
 }
 
 TEST_F(ExportsTest, StepReadsBackWithSolidsColoursLayersAndNames) {
+  // A copy shares its geometry with the original and must still be a part of its own.
+  modeller->LoadAllSolids();
+  modeller->Copy(*modeller->Solids()->ItemAs<cad::Solid>(1));
+  modeller->Translate(*Solids(modeller->LastSolid()), *Vector(1, 0, 0), 300 * kMm);
   const fs::path file = dir / "mould.step";
   WriteStep(*doc, file);
   Interface_Static::SetCVal("xstep.cascade.unit", "M");
@@ -87,7 +91,7 @@ TEST_F(ExportsTest, StepReadsBackWithSolidsColoursLayersAndNames) {
   auto layers = XCAFDoc_DocumentTool::LayerTool(xdoc->Main());
   TDF_LabelSequence parts;
   shapes->GetFreeShapes(parts);
-  ASSERT_EQ(parts.Length(), 4);
+  ASSERT_EQ(parts.Length(), 5);
   // Parts come back in any order: each solid is found by its box.
   auto partOf = [&](const SolidEntity& s) {
     const auto want = shapes::BoundingBox(s.shape);
