@@ -2,6 +2,7 @@
 #include "korvex/io/xcaf_document.h"
 
 #include <BRepBuilderAPI_Copy.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -48,7 +49,14 @@ Handle(TDocStd_Document) MakeXcafDocument(const Document& doc, bool meshed) {
   std::set<const TopoDS_TShape*> added;
   for (const SolidPtr& s : doc.Solids()) {
     TopoDS_Shape shape = s->shape;
-    if (!added.insert(shape.TShape().get()).second) shape = BRepBuilderAPI_Copy(shape).Shape();
+    // A moved solid carries its move as a location; the writers would make it an instance of an
+    // unplaced part and lose its style there, so the move goes into the geometry.
+    if (!shape.Location().IsIdentity())
+      shape = BRepBuilderAPI_Transform(shape.Located(TopLoc_Location()),
+                                       shape.Location().Transformation(), true)
+                  .Shape();
+    else if (!added.insert(shape.TShape().get()).second)
+      shape = BRepBuilderAPI_Copy(shape).Shape();
     if (meshed) BRepMesh_IncrementalMesh(shape, 0.0002, false, 0.3, false);
     const TDF_Label part = shapes->AddShape(shape, false);
     TDataStd_Name::Set(part, TCollection_ExtendedString(PartName(*s).c_str(), true));
