@@ -3,6 +3,8 @@
 // model changes reaching a shown window, and message box answers.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -257,3 +259,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// A handler that throws inside a nested modal display (as the plug-in's database errors do) must
+// not cross Qt's event dispatch: every display ends and the error reaches the outermost caller.
+TEST_F(QtForms, HandlerErrorUnwindsEveryDisplayToTheCaller) {
+  Chain chain;
+  Driver driver = MakeDriver(chain);
+  driver.Then("FrmChoice", [&](QWidget* w) {
+    QTest::mouseClick(w->findChild<QLabel*>("Image1"), Qt::LeftButton);
+  });
+  driver.Then("FrmMould", [&](QWidget* w) {
+    chain.mould.Control("CmdOk").onClick = [] { throw std::runtime_error("table Z31 is missing"); };
+    QTest::mouseClick(w->findChild<QPushButton*>("CmdOk"), Qt::LeftButton);
+  });
+
+  try {
+    chain.choice.ShowModal();
+    ADD_FAILURE() << "the handler's error did not reach the caller";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "table Z31 is missing");
+  }
+  EXPECT_TRUE(driver.Done());
+  EXPECT_EQ(forms_test::ShownWindow("FrmMould"), nullptr);
+}

@@ -5,6 +5,8 @@
 // queued call, because the handler may refill the very list whose signal is being emitted.
 #include "platform/forms/qt/form_window.h"
 
+#include "platform/forms/qt/handler_errors.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -334,7 +336,12 @@ bool FormWindow::Current() const {
 }
 
 void FormWindow::Dispatch(const std::function<void(Form&)>& action) {
-  if (Current()) action(*form_);
+  if (!Current()) return;
+  try {
+    action(*form_);
+  } catch (...) {
+    KeepHandlerError(std::current_exception());
+  }
 }
 
 void FormWindow::DispatchControl(Control* control, const std::function<void(Control&)>& action) {

@@ -13,11 +13,14 @@
 #include "platform/forms/model/check.h"
 #include "platform/forms/model/form.h"
 #include "platform/forms/qt/form_window.h"
+#include "platform/forms/qt/handler_errors.h"
 
 namespace forms {
 namespace {
 
 using qt::FormWindow;
+using qt::RethrowHandlerError;
+using qt::RunningLoop;
 using qt::WindowState;
 
 WindowState* StateOf(Form& form) {
@@ -53,9 +56,11 @@ class QtBackend : public Backend {
     // The form's own Hide or Unload ends the loop (FormHidden); the state outlives this call,
     // because the model keeps what Unload took off a form until no display runs any more.
     QEventLoop loop;
+    RunningLoop running(loop);
     while (form.Visible() && StateOf(form) == state) {
       state->loops.push_back(&loop);
       loop.exec(QEventLoop::DialogExec);
+      RethrowHandlerError();
     }
   }
 
@@ -98,7 +103,10 @@ class QtBackend : public Backend {
 
   void Beep() override { QApplication::beep(); }
 
-  void DoEvents() override { QCoreApplication::processEvents(); }
+  void DoEvents() override {
+    QCoreApplication::processEvents();
+    RethrowHandlerError();
+  }
 
   bool KeepOnTop(Form& form) override {
     WindowState* state = StateOf(form);
