@@ -7,6 +7,30 @@
 
 namespace fendrel {
 
+DrillAngles DrillAnglesInModelUnits(CommandState& s) {
+  DrillAngles a;
+  cad::CadSystem& cad = Use(s.CadSystem);
+  cad.AngleToModelUnits(a.Drill);
+  cad.AngleToModelUnits(a.Point);
+  return a;
+}
+
+std::optional<PocketAndClearance> StartHeadedEnvelope(CommandState& s, double pocketDiameter,
+                                                      double pocketDepth,
+                                                      double clearanceDiameter) {
+  OriginAtDepth(s, 0);
+  ComputeDirX(s);
+  Use(s.CadSystem).BeginGeometry();
+  SetDirZAlong(s);
+  PocketAndClearance pieces;
+  pieces.Pocket = CylinderAtOrigin(s, pocketDiameter / 2, pocketDepth);
+  if (!pieces.Pocket) return std::nullopt;
+  SetDirZAlong(s);
+  pieces.Clearance = CylinderAtOrigin(s, clearanceDiameter / 2, s.ExtraDepth);
+  if (!pieces.Clearance) return std::nullopt;
+  return pieces;
+}
+
 std::shared_ptr<cad::Solid> ConeAtOrigin(CommandState& s, double startRadius, double height,
                                          double angle) {
   cad::SolidModeller& modeller = Use(s.SolidModeller);

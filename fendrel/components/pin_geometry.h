@@ -17,6 +17,22 @@ namespace fendrel {
 inline constexpr double kDrillHalfAngle = 60;
 inline constexpr double kDrillComplement = 30;
 
+// The drill point's complement and half-angle in the host's angle unit.
+struct DrillAngles {
+  double Drill = kDrillComplement;
+  double Point = kDrillHalfAngle;
+};
+DrillAngles DrillAnglesInModelUnits(CommandState& s);
+
+// The first pieces of a headed pin's envelope (Z011, Z03): at the insertion point, inside a new
+// geometry bracket, the head pocket and the clearance down to the target plate (ExtraDepth), both
+// along the axis. Nothing when a primitive failed.
+struct PocketAndClearance {
+  std::shared_ptr<cad::Solid> Pocket, Clearance;
+};
+std::optional<PocketAndClearance> StartHeadedEnvelope(CommandState& s, double pocketDiameter,
+                                                      double pocketDepth, double clearanceDiameter);
+
 // SolidModeller.CreateCone (startRadius, height, angle, OriginPoint, DirX, DirZ). The new solid, or
 // null when the modeller failed (status cleared, geometry bracket closed: the builder ends).
 std::shared_ptr<cad::Solid> ConeAtOrigin(CommandState& s, double startRadius, double height,

@@ -2,6 +2,7 @@
 #include "fendrel/components/two_length_lookup.h"
 
 #include "fendrel/components/catalogue_lookup.h"
+#include "fendrel/components/pin_lookup.h"
 #include "platform/forms/model/backend.h"
 
 namespace fendrel {
@@ -9,10 +10,9 @@ namespace fendrel {
 bool LookupTwoLengths(CommandState& s, double size, SteppedPinValues& v,
                       const TwoLengthFamily& family) {
   RuleTables rule;
-  if (!OpenFamilyTables(s, rule)) return false;
+  if (!OpenSizeRows(s, rule, "D1", size)) return false;
 
   dao::Recordset& part = *s.PartRecordset;
-  if (!FindKeyedRow(s, part, "D1", size, kMsgNoCatalogueRow)) return false;
   v.D1 = FieldValue(part, "D1");
   v.D3 = FieldValue(part, "D3");
   v.D4 = FieldValue(part, "D4");
@@ -22,7 +22,6 @@ bool LookupTwoLengths(CommandState& s, double size, SteppedPinValues& v,
   v.A = FieldValue(part, "A");
 
   dao::Recordset& rules = *rule.RuleRecordset;
-  if (!FindKeyedRow(s, rules, "RD1", size, kMsgNoRuleRow)) return false;
   v.HoleDiameter = v.D1 + FieldValue(rules, "RD2");
   v.ClearanceDiameter = v.D3 + FieldValue(rules, "RD3");
   v.PocketDiameter = v.D4 + FieldValue(rules, "RD4");
@@ -38,9 +37,9 @@ bool LookupTwoLengths(CommandState& s, double size, SteppedPinValues& v,
   const std::optional<int> fixed = LargestNotAbove(fixing, fixingLimit);
   if (!fixed) {
     // Keeping an earlier pin's fixing length would build a pin this plate cannot hold.
-    forms::Beep();
-    forms::MessageBox(s.Messages[kMsgNoFixingLength] + " " + s.PartLinkTable +
-                      ", D1 = " + PlainNumber(size) + ", " + PlainNumber(fixingLimit));
+    ShowWithDetail(
+        s, kMsgNoFixingLength,
+        s.PartLinkTable + ", D1 = " + PlainNumber(size) + ", " + PlainNumber(fixingLimit));
     return false;
   }
   s.FixedLength = fixing.Values[*fixed];

@@ -5,6 +5,7 @@
 #include "fendrel/build/number_text.h"
 #include "fendrel/build/principale.h"
 #include "fendrel/components/pin_geometry.h"
+#include "fendrel/components/pin_lookup.h"
 #include "fendrel/components/placement_core.h"
 #include "fendrel/components/two_length_lookup.h"
 
@@ -85,10 +86,7 @@ std::shared_ptr<cad::Solid> BuildPin(CommandState& s, SteppedPinValues& v, short
 bool BuildEnvelope(CommandState& s, SteppedPinValues& v, short Colour,
                    const std::string& LayerName) {
   cad::CadSystem& cad = Use(s.CadSystem);
-  double drill = kDrillComplement;
-  double point = kDrillHalfAngle;
-  cad.AngleToModelUnits(drill);
-  cad.AngleToModelUnits(point);
+  const DrillAngles angles = DrillAnglesInModelUnits(s);
   ModelUnitsScope lengths(
       s, {&v.D1, &v.HoleDiameter, &v.ClearanceDiameter, &v.PocketDiameter, &v.PocketDepth,
           &s.FixedLength, &s.ChosenLength, &s.PlateRecords[2].Thickness,
@@ -106,8 +104,8 @@ bool BuildEnvelope(CommandState& s, SteppedPinValues& v, short Colour,
   SetDirZAlong(s);
   auto fixing = CylinderAtOrigin(s, v.ClearanceDiameter / 2, s.ExtraDepth);
   if (!fixing) return false;
-  auto hole =
-      MakeSteppedPinHole(s, v.D1, v.HoleDiameter, s.PlateRecords[3].Thickness, drill, point);
+  auto hole = MakeSteppedPinHole(s, v.D1, v.HoleDiameter, s.PlateRecords[3].Thickness, angles.Drill,
+                                 angles.Point);
   if (!hole) return false;
   if (!UniteEnvelope(s, 5, {above, pocket, fixing}, *hole)) return false;
 
@@ -126,13 +124,7 @@ void PlaceZ00(CommandState& s, DriverArgs& a) {
   SetFamilyTables(s, {"Z00", "Z00_Link", kRuleDbPath, "LP0"});
   s.FirstLength = 0;
   s.ChosenLength = 0;
-  RunDriverSteps(s, {[&] {
-                       return LocateInStack(s, Use(a.RefPlate->Solid), Use(a.TargetPlate->Solid),
-                                            a.Dir, a.X, a.Y, a.Z);
-                     },
-                     [&] { return LookupZ00(s, a.NominalSize); },
-                     [&] { return BuildZ00(s, a.NominalSize, a.Colour, a.LayerName); },
-                     [&] { CutEnvelopeThroughStack(s, &Use(s.PlateRecords[2].Solid)); }});
+  PlaceInStack(s, a, LookupZ00, BuildZ00, &Use(s.PlateRecords[2].Solid));
 }
 
 bool LookupZ00(CommandState& s, double size) {

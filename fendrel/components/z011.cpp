@@ -7,6 +7,7 @@
 #include "fendrel/build/number_text.h"
 #include "fendrel/components/catalogue_lookup.h"
 #include "fendrel/components/pin_geometry.h"
+#include "fendrel/components/pin_lookup.h"
 #include "fendrel/components/pin_messages.h"
 #include "fendrel/components/placement_core.h"
 #include "platform/forms/model/backend.h"
@@ -64,23 +65,13 @@ std::shared_ptr<cad::Solid> BuildPart(CommandState& s, Z011Values& v) {
 // The envelope: head pocket, clearance down to the target plate, and the hole in it.
 bool BuildEnvelope(CommandState& s, Z011Values& v) {
   cad::CadSystem& cad = Use(s.CadSystem);
-  double drill = kDrillComplement;
-  double point = kDrillHalfAngle;
-  cad.AngleToModelUnits(drill);
-  cad.AngleToModelUnits(point);
+  const DrillAngles angles = DrillAnglesInModelUnits(s);
   ModelUnitsScope lengths(
       s, {&v.D1, &v.HoleDiameter, &v.ClearanceDiameter, &v.PocketDiameter, &v.PocketDepth,
           &s.PlateRecords[3].Thickness, &s.ExtraDepth, &s.FirstLength});
 
-  OriginAtDepth(s, 0);
-  ComputeDirX(s);
-  cad.BeginGeometry();
-  SetDirZAlong(s);
-  auto pocket = CylinderAtOrigin(s, v.PocketDiameter / 2, v.PocketDepth);
-  if (!pocket) return false;
-  SetDirZAlong(s);
-  auto clearance = CylinderAtOrigin(s, v.ClearanceDiameter / 2, s.ExtraDepth);
-  if (!clearance) return false;
+  const auto head = StartHeadedEnvelope(s, v.PocketDiameter, v.PocketDepth, v.ClearanceDiameter);
+  if (!head) return false;
 
   std::optional<DrilledHole> hole;
   OriginAtDepth(s, s.ExtraDepth);
@@ -90,12 +81,12 @@ bool BuildEnvelope(CommandState& s, Z011Values& v) {
     if (auto through = CylinderAtOrigin(s, r, s.PlateRecords[3].Thickness))
       hole = DrilledHole{through, nullptr};
   } else {
-    const double t = std::tan(drill);
+    const double t = std::tan(angles.Drill);
     hole = MakeBlindHole(s, r, v.D1 / 2 + s.FirstLength - t * r - s.ExtraDepth,
-                         v.D1 / 2 + s.FirstLength, t * r, point);
+                         v.D1 / 2 + s.FirstLength, t * r, angles.Point);
   }
   if (!hole) return false;
-  if (!UniteEnvelope(s, 4, {pocket, clearance}, *hole)) return false;
+  if (!UniteEnvelope(s, 4, {head->Pocket, head->Clearance}, *hole)) return false;
 
   cad::SolidModeller& modeller = Use(s.SolidModeller);
   s.ComponentSolid = modeller.Solids()->ItemAs<cad::Solid>(1);
@@ -111,22 +102,15 @@ void PlaceZ011(CommandState& s, DriverArgs& a) {
   SetFamilyTables(s, {"Z011", "Z011_Link", kRuleDbPath, "AP11"});
   s.FirstLength = 0;
   s.ChosenLength = 0;
-  RunDriverSteps(s, {[&] {
-                       return LocateInStack(s, Use(a.RefPlate->Solid), Use(a.TargetPlate->Solid),
-                                            a.Dir, a.X, a.Y, a.Z);
-                     },
-                     [&] { return LookupZ011(s, a.NominalSize); },
-                     [&] { return BuildZ011(s, a.NominalSize, a.Colour, a.LayerName); },
-                     [&] { CutEnvelopeThroughStack(s); }});
+  PlaceInStack(s, a, LookupZ011, BuildZ011);
 }
 
 bool LookupZ011(CommandState& s, double size) {
   RuleTables rule;
-  if (!OpenFamilyTables(s, rule)) return false;
+  if (!OpenSizeRows(s, rule, "D1", size)) return false;
   Z011Values& v = s.Component.Z011;
 
   dao::Recordset& part = *s.PartRecordset;
-  if (!FindKeyedRow(s, part, "D1", size, kMsgNoCatalogueRow)) return false;
   v.D1 = FieldValue(part, "D1");
   v.D4 = FieldValue(part, "D4");
   v.K = FieldValue(part, "K");
@@ -134,7 +118,6 @@ bool LookupZ011(CommandState& s, double size) {
   v.A = FieldValue(part, "A");
 
   dao::Recordset& rules = *rule.RuleRecordset;
-  if (!FindKeyedRow(s, rules, "RD1", size, kMsgNoRuleRow)) return false;
   v.HoleDiameter = v.D1 + FieldValue(rules, "RD2");
   v.ClearanceDiameter = v.D1 + FieldValue(rules, "RD3");
   v.PocketDiameter = v.D4 + FieldValue(rules, "RD4");
@@ -156,9 +139,7 @@ bool LookupZ011(CommandState& s, double size) {
   }
   if (lengths.Count() == 0) {
     // A pin of length 0 cannot be built; leave it out rather than draw a lone head.
-    forms::Beep();
-    forms::MessageBox(s.Messages[kMsgNoLengthListed] + " " + s.PartLinkTable +
-                      ", D1 = " + PlainNumber(size));
+    ShowWithDetail(s, kMsgNoLengthListed, s.PartLinkTable + ", D1 = " + PlainNumber(size));
     return false;
   }
   return true;

@@ -4,6 +4,7 @@
 #include "fendrel/build/bom_record.h"
 #include "fendrel/build/number_text.h"
 #include "fendrel/components/pin_geometry.h"
+#include "fendrel/components/pin_lookup.h"
 #include "fendrel/components/placement_core.h"
 #include "fendrel/components/two_length_lookup.h"
 
@@ -67,27 +68,17 @@ std::shared_ptr<cad::Solid> BuildPin(CommandState& s, SteppedPinValues& v) {
 // The envelope: head pocket, collar clearance, and the hole from the insertion point.
 bool BuildEnvelope(CommandState& s, SteppedPinValues& v) {
   cad::CadSystem& cad = Use(s.CadSystem);
-  double drill = kDrillComplement;
-  double point = kDrillHalfAngle;
-  cad.AngleToModelUnits(drill);
-  cad.AngleToModelUnits(point);
+  const DrillAngles angles = DrillAnglesInModelUnits(s);
   ModelUnitsScope lengths(
       s, {&v.D1, &v.HoleDiameter, &v.ClearanceDiameter, &v.PocketDiameter, &v.PocketDepth,
           &s.PlateRecords[3].Thickness, &s.ExtraDepth, &s.FirstLength});
 
-  OriginAtDepth(s, 0);
-  ComputeDirX(s);
-  cad.BeginGeometry();
-  SetDirZAlong(s);
-  auto pocket = CylinderAtOrigin(s, v.PocketDiameter / 2, v.PocketDepth);
-  if (!pocket) return false;
-  SetDirZAlong(s);
-  auto clearance = CylinderAtOrigin(s, v.ClearanceDiameter / 2, s.ExtraDepth);
-  if (!clearance) return false;
-  auto hole =
-      MakeSteppedPinHole(s, v.D1, v.HoleDiameter, s.PlateRecords[3].Thickness, drill, point);
+  const auto head = StartHeadedEnvelope(s, v.PocketDiameter, v.PocketDepth, v.ClearanceDiameter);
+  if (!head) return false;
+  auto hole = MakeSteppedPinHole(s, v.D1, v.HoleDiameter, s.PlateRecords[3].Thickness, angles.Drill,
+                                 angles.Point);
   if (!hole) return false;
-  if (!UniteEnvelope(s, 4, {pocket, clearance}, *hole)) return false;
+  if (!UniteEnvelope(s, 4, {head->Pocket, head->Clearance}, *hole)) return false;
 
   s.ComponentSolid = Use(s.SolidModeller).Solids()->ItemAs<cad::Solid>(1);
   cad.Redraw();
@@ -102,13 +93,7 @@ void PlaceZ03(CommandState& s, DriverArgs& a) {
   SetFamilyTables(s, {"Z03", "Z03_Link", kRuleDbPath, "LP3"});
   s.FirstLength = 0;
   s.ChosenLength = 0;
-  RunDriverSteps(s, {[&] {
-                       return LocateInStack(s, Use(a.RefPlate->Solid), Use(a.TargetPlate->Solid),
-                                            a.Dir, a.X, a.Y, a.Z);
-                     },
-                     [&] { return LookupZ03(s, a.NominalSize); },
-                     [&] { return BuildZ03(s, a.NominalSize, a.Colour, a.LayerName); },
-                     [&] { CutEnvelopeThroughStack(s); }});
+  PlaceInStack(s, a, LookupZ03, BuildZ03);
 }
 
 bool LookupZ03(CommandState& s, double size) {

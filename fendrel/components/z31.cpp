@@ -9,6 +9,7 @@
 #include "fendrel/build/principale.h"
 #include "fendrel/components/catalogue_lookup.h"
 #include "fendrel/components/pin_geometry.h"
+#include "fendrel/components/pin_lookup.h"
 #include "fendrel/components/pin_messages.h"
 #include "fendrel/components/placement_core.h"
 #include "platform/forms/model/backend.h"
@@ -52,11 +53,6 @@ bool AskToGoOn(CommandState& s, int title) {
   forms::Beep();
   return forms::MessageBox(s.Messages[kMsgScrewQuestion], forms::MessageButtons::YesNo,
                            s.Messages[title], true) != forms::kResultNo;
-}
-
-void ShowLeftOut(CommandState& s, int message, const std::string& detail) {
-  forms::Beep();
-  forms::MessageBox(s.Messages[static_cast<std::size_t>(message)] + " " + detail);
 }
 
 // The screw: head and shank from the bearing face, its bill-of-materials record and the first
@@ -158,13 +154,7 @@ bool BuildEnvelope(CommandState& s, Z31Values& v, double& NominalSize, short Col
 
 void PlaceZ31(CommandState& s, DriverArgs& a) {
   SetFamilyTables(s, {"Z31", "Z31_Link", kRuleDbPath, "SHCS1"});
-  RunDriverSteps(s, {[&] {
-                       return LocateInStack(s, Use(a.RefPlate->Solid), Use(a.TargetPlate->Solid),
-                                            a.Dir, a.X, a.Y, a.Z);
-                     },
-                     [&] { return LookupZ31(s, a.NominalSize); },
-                     [&] { return BuildZ31(s, a.NominalSize, a.Colour, a.LayerName); },
-                     [&] { CutEnvelopeThroughStack(s); }});
+  PlaceInStack(s, a, LookupZ31, BuildZ31);
 }
 
 std::string Z31LinkCriterion(double size, double length) {
@@ -173,18 +163,16 @@ std::string Z31LinkCriterion(double size, double length) {
 
 bool LookupZ31(CommandState& s, double size) {
   RuleTables rule;
-  if (!OpenFamilyTables(s, rule)) return false;
+  if (!OpenSizeRows(s, rule, "D", size)) return false;
   Z31Values& v = s.Component.Z31;
 
   dao::Recordset& part = *s.PartRecordset;
-  if (!FindKeyedRow(s, part, "D", size, kMsgNoCatalogueRow)) return false;
   s.K10Z31Size = FieldValue(part, "D");
   v.dk = FieldValue(part, "dk");
   v.K = FieldValue(part, "K");
   const double D = s.K10Z31Size;
 
   dao::Recordset& rules = *rule.RuleRecordset;
-  if (!FindKeyedRow(s, rules, "RD1", size, kMsgNoRuleRow)) return false;
   v.CounterboreDiameter = v.dk + FieldValue(rules, "RD2");
   v.ClearanceDiameter = D + FieldValue(rules, "RD3");
   v.RD4 = FieldValue(rules, "RD4");
@@ -201,7 +189,7 @@ bool LookupZ31(CommandState& s, double size) {
   Candidates lengths = CollectCandidates(s, size, 2, 1);
   SortCandidates(lengths);
   if (lengths.Count() == 0) {
-    ShowLeftOut(s, kMsgNoLengthListed, s.PartLinkTable + ", D = " + PlainNumber(size));
+    ShowWithDetail(s, kMsgNoLengthListed, s.PartLinkTable + ", D = " + PlainNumber(size));
     return false;
   }
   int sel = 0;
@@ -228,7 +216,7 @@ bool LookupZ31(CommandState& s, double size) {
     for (int j = 0; j < lengths.Count(); ++j)
       if (lengths.Values[j] + v.HeadDepth - s.ExtraDepth <= lengths.Companions[j]) allowed = j;
     if (!allowed) {
-      ShowLeftOut(s, kMsgNoScrewWithinDepth, s.PartLinkTable + ", D = " + PlainNumber(size));
+      ShowWithDetail(s, kMsgNoScrewWithinDepth, s.PartLinkTable + ", D = " + PlainNumber(size));
       return false;
     }
     sel = *allowed;
@@ -258,7 +246,7 @@ bool LookupZ31(CommandState& s, double size) {
   const std::string criterion = Z31LinkCriterion(size, s.CatalogueLength);
   link.FindFirst(criterion);
   if (link.NoMatch()) {
-    ShowLeftOut(s, kMsgNoScrewLinkRow, s.PartLinkTable + ", " + criterion);
+    ShowWithDetail(s, kMsgNoScrewLinkRow, s.PartLinkTable + ", " + criterion);
     return false;
   }
   v.B = FieldValue(link, "B");

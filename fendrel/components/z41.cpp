@@ -5,6 +5,7 @@
 #include "fendrel/build/number_text.h"
 #include "fendrel/components/catalogue_lookup.h"
 #include "fendrel/components/pin_geometry.h"
+#include "fendrel/components/pin_lookup.h"
 #include "fendrel/components/pin_messages.h"
 #include "fendrel/components/placement_core.h"
 #include "platform/forms/model/backend.h"
@@ -97,28 +98,20 @@ bool BuildEnvelope(CommandState& s, Z41Values& v) {
 
 void PlaceZ41(CommandState& s, DriverArgs& a) {
   SetFamilyTables(s, {"Z41", "Z41_Link", kRuleDbPath, "CP1"});
-  RunDriverSteps(s, {[&] {
-                       return LocateInStack(s, Use(a.RefPlate->Solid), Use(a.TargetPlate->Solid),
-                                            a.Dir, a.X, a.Y, a.Z);
-                     },
-                     [&] { return LookupZ41(s, a.NominalSize); },
-                     [&] { return BuildZ41(s, a.NominalSize, a.Colour, a.LayerName); },
-                     [&] { CutEnvelopeThroughStack(s); }});
+  PlaceInStack(s, a, LookupZ41, BuildZ41);
 }
 
 bool LookupZ41(CommandState& s, double size) {
   RuleTables rule;
-  if (!OpenFamilyTables(s, rule)) return false;
+  if (!OpenSizeRows(s, rule, "D1", size)) return false;
   Z41Values& v = s.Component.Z41;
 
   dao::Recordset& part = *s.PartRecordset;
-  if (!FindKeyedRow(s, part, "D1", size, kMsgNoCatalogueRow)) return false;
   v.D1 = FieldValue(part, "D1");
   v.D2 = FieldValue(part, "D2");
   v.K = FieldValue(part, "K");
 
   dao::Recordset& rules = *rule.RuleRecordset;
-  if (!FindKeyedRow(s, rules, "RD1", size, kMsgNoRuleRow)) return false;
   v.RD1 = FieldValue(rules, "RD1");
   v.WideBore = v.RD1 + FieldValue(rules, "RD2");
   v.PocketDiameter = v.D2 + FieldValue(rules, "RD3");
@@ -135,17 +128,14 @@ bool LookupZ41(CommandState& s, double size) {
   SortCandidates(lengths);
   if (lengths.Count() == 0) {
     // Without a listed length there is nothing to order; an earlier pin's length would be wrong.
-    forms::Beep();
-    forms::MessageBox(s.Messages[kMsgNoLengthListed] + " " + s.PartLinkTable +
-                      ", D1 = " + PlainNumber(size));
+    ShowWithDetail(s, kMsgNoLengthListed, s.PartLinkTable + ", D1 = " + PlainNumber(size));
     return false;
   }
   if (const std::optional<int> j = SmallestNotBelow(lengths, s.RequiredLength)) {
     s.CatalogueLength = lengths.Values[*j];
   } else {
     s.CatalogueLength = lengths.Values.back();
-    forms::Beep();
-    forms::MessageBox(s.Messages[kMsgLongestPinLength] + " " + PlainNumber(s.CatalogueLength));
+    ShowWithDetail(s, kMsgLongestPinLength, PlainNumber(s.CatalogueLength));
   }
   return true;
 }
