@@ -118,6 +118,20 @@ void AutomationServer::Log(const std::string& text) const {
 }
 
 void AutomationServer::ProcessEvents() {
+  // A call that runs an event loop of its own (a redraw that lets the window repaint) may bring
+  // the loop back here. Nothing may run then: calls run one at a time, each to its end, and the
+  // connection of the running call must not go away under it. The wake-up makes the outer loop
+  // call again once the running call is over.
+  if (running_) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] auto written = ::write(wake_, &one, sizeof(one));
+    return;
+  }
+  running_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{running_};
   std::uint64_t drained;
   while (::read(wake_, &drained, sizeof(drained)) > 0) {
   }

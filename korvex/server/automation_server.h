@@ -50,7 +50,8 @@ class AutomationServer {
 
   // Readable whenever ProcessEvents has something to do.
   int fd() const { return epoll_; }
-  // Accepts, reads, runs complete requests and writes replies; never blocks.
+  // Accepts, reads, runs complete requests and writes replies; never blocks. Called again from
+  // inside a call (a nested event loop), it does nothing.
   void ProcessEvents();
 
   const std::filesystem::path& SocketPath() const { return options_.socketPath; }
@@ -77,6 +78,7 @@ class AutomationServer {
   std::map<int, std::unique_ptr<Client>> clients_;
   std::set<int> pending_;
   std::size_t accepted_ = 0;
+  bool running_ = false;
 };
 
 }  // namespace korvex::server

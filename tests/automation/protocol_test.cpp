@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "cad/cad.h"
 #include "korvex/modeller/shapes.h"
@@ -231,6 +232,56 @@ TEST(Protocol, ADisconnectMidMessageOrMidCallLeavesTheDrawingWhole) {
   auto solids = host.Doc().Solids();
   ASSERT_EQ(solids.size(), 1u);
   EXPECT_NEAR(shapes::Volume(solids[0]->shape), 0.001, 1e-12);
+}
+
+// A host object whose call runs the event loop again (as a redraw that lets the window repaint).
+class Reentrant : public cad::Object {
+ public:
+  explicit Reentrant(server::AutomationServer& server) : server_(server) {}
+  std::string_view ClassName() const override { return "Test.Reentrant"; }
+  cad::Variant Invoke(std::string_view, std::vector<cad::Variant>&) override {
+    started = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the other client's request
+    const int before = liveProbes;
+    server_.ProcessEvents();
+    madeDuringNestedLoop = liveProbes - before;
+    return cad::Variant{};
+  }
+  static inline std::atomic<bool> started{false};
+  static inline std::atomic<int> madeDuringNestedLoop{-1};
+
+ private:
+  server::AutomationServer& server_;
+};
+
+TEST(Protocol, ANestedEventLoopRunsNoOtherCall) {
+  TempFolder folder;
+  ServerThread host(folder.Path() / "k.sock");
+  com::RegisterClass("Test.Probe", [] { return std::make_shared<Probe>(); });
+  com::RegisterClass("Test.Reentrant",
+                     [&host] { return std::make_shared<Reentrant>(host.Server()); });
+  RawClient spinner(host.Socket()), other(host.Socket());
+  spinner.Send(
+      R"({"jsonrpc":"2.0","id":1,"method":"Korvex.Create","params":{"class":"Test.Reentrant"}})"
+      "\n");
+  ASSERT_TRUE(spinner.ReadLine());
+  spinner.Send(
+      R"({"jsonrpc":"2.0","id":2,"method":"Object.Invoke","params":{"this":{"$ref":1},"args":["Spin",[]]}})"
+      "\n");
+  for (int i = 0; i < 500 && !Reentrant::started; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  other.Send(R"({"jsonrpc":"2.0","id":3,"method":"Korvex.Create","params":{"class":"Test.Probe"}})"
+             "\n");
+  spinner.Close();  // gone while its call runs: the call still ends normally
+  auto reply = other.ReadLine();
+  ASSERT_TRUE(reply);
+  EXPECT_TRUE(Json::parse(*reply).contains("result")) << *reply;
+  EXPECT_EQ(Reentrant::madeDuringNestedLoop, 0) << "the other call ran inside the first";
+  EXPECT_EQ(liveProbes, 1);
+  other.Close();
+  ASSERT_TRUE(host.WaitForClosed(2));
+  com::UnregisterClass("Test.Reentrant");
+  com::UnregisterClass("Test.Probe");
 }
 
 TEST(Protocol, AnotherUsersClientIsRefused) {

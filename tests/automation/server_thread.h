@@ -45,6 +45,8 @@ class ServerThread {
   }
 
   const std::filesystem::path& Socket() const { return server_->SocketPath(); }
+  // For host objects that drive the server from inside a call, as a nested event loop would.
+  server::AutomationServer& Server() { return *server_; }
   // Connections open after the server's last turn.
   std::size_t Clients() const { return clients_.load(); }
   // Waits (bounded) until the server has accepted `accepted` connections in all and seen every
