@@ -124,4 +124,45 @@ std::pair<std::string, MethodEntry> Entry(std::string_view interfaceName, std::s
   return {std::string(interfaceName) + "." + std::string(method), std::move(e)};
 }
 
+// The value of a member call on the wire: null for void, a reference for an object, else the
+// number or text itself.
+template <class F>
+Json ResultOf(CallArgs& args, F call) {
+  using R = decltype(call());
+  if constexpr (std::is_void_v<R>) {
+    call();
+    return nullptr;
+  } else if constexpr (requires(R r) { r.get(); }) {
+    return args.Share(call());
+  } else {
+    return call();
+  }
+}
+
+// Table entries of the common shapes: a member without arguments, or with one integer, one
+// number or one text.
+template <auto Member, class T>
+Json Nullary(T& self, CallArgs& a) {
+  a.ExpectCount(0);
+  return ResultOf(a, [&] { return (self.*Member)(); });
+}
+template <auto Member, class T>
+Json WithInt(T& self, CallArgs& a) {
+  a.ExpectCount(1);
+  const int value = a.Int(0);
+  return ResultOf(a, [&] { return (self.*Member)(value); });
+}
+template <auto Member, class T>
+Json WithNumber(T& self, CallArgs& a) {
+  a.ExpectCount(1);
+  const double value = a.Number(0);
+  return ResultOf(a, [&] { return (self.*Member)(value); });
+}
+template <auto Member, class T>
+Json WithText(T& self, CallArgs& a) {
+  a.ExpectCount(1);
+  const std::string value = a.String(0);
+  return ResultOf(a, [&] { return (self.*Member)(value); });
+}
+
 }  // namespace korvex::server

@@ -10,19 +10,9 @@ namespace {
 
 void AddWorkPlane(MethodTable& t) {
   using W = cad::WorkPlane;
-  t.push_back(Entry<W>("WorkPlane", "SetKind", [](W& w, CallArgs& a) -> Json {
-    a.ExpectCount(1);
-    w.SetKind(a.Int(0));
-    return nullptr;
-  }));
-  t.push_back(Entry<W>("WorkPlane", "Kind", [](W& w, CallArgs& a) -> Json {
-    a.ExpectCount(0);
-    return w.Kind();
-  }));
-  t.push_back(Entry<W>("WorkPlane", "Definition", [](W& w, CallArgs& a) -> Json {
-    a.ExpectCount(0);
-    return a.Share(w.Definition());
-  }));
+  t.push_back(Entry<W>("WorkPlane", "SetKind", WithInt<&W::SetKind, W>));
+  t.push_back(Entry<W>("WorkPlane", "Kind", Nullary<&W::Kind, W>));
+  t.push_back(Entry<W>("WorkPlane", "Definition", Nullary<&W::Definition, W>));
   t.push_back(Entry<W>("WorkPlane", "SetFrom", [](W& w, CallArgs& a) -> Json {
     a.ExpectCount(1);
     w.SetFrom(*a.Object(0));
@@ -42,57 +32,26 @@ void AddGeomOperation(MethodTable& t) {
   t.push_back(Entry<G>("GeomOperation", "SetInputEntities", setList(&G::SetInputEntities)));
   t.push_back(Entry<G>("GeomOperation", "SetInputValues", setList(&G::SetInputValues)));
   t.push_back(Entry<G>("GeomOperation", "SetInputSolids", setList(&G::SetInputSolids)));
-  t.push_back(Entry<G>("GeomOperation", "SetCode", [](G& g, CallArgs& a) -> Json {
-    a.ExpectCount(1);
-    g.SetCode(a.Int(0));
-    return nullptr;
-  }));
-  t.push_back(Entry<G>("GeomOperation", "Execute", [](G& g, CallArgs& a) -> Json {
-    a.ExpectCount(0);
-    g.Execute();
-    return nullptr;
-  }));
-  t.push_back(Entry<G>("GeomOperation", "Failed", [](G& g, CallArgs& a) -> Json {
-    a.ExpectCount(0);
-    return g.Failed();
-  }));
-  t.push_back(Entry<G>("GeomOperation", "ResultEntities", [](G& g, CallArgs& a) -> Json {
-    a.ExpectCount(0);
-    return a.Share(g.ResultEntities());
-  }));
-  t.push_back(Entry<G>("GeomOperation", "ResultValue", [](G& g, CallArgs& a) -> Json {
-    a.ExpectCount(0);
-    return g.ResultValue();
-  }));
-  t.push_back(Entry<G>("GeomOperation", "Results", [](G& g, CallArgs& a) -> Json {
-    a.ExpectCount(0);
-    return a.Share(g.Results());
-  }));
+  t.push_back(Entry<G>("GeomOperation", "SetCode", WithInt<&G::SetCode, G>));
+  t.push_back(Entry<G>("GeomOperation", "Execute", Nullary<&G::Execute, G>));
+  t.push_back(Entry<G>("GeomOperation", "Failed", Nullary<&G::Failed, G>));
+  t.push_back(Entry<G>("GeomOperation", "ResultEntities", Nullary<&G::ResultEntities, G>));
+  t.push_back(Entry<G>("GeomOperation", "ResultValue", Nullary<&G::ResultValue, G>));
+  t.push_back(Entry<G>("GeomOperation", "Results", Nullary<&G::Results, G>));
 }
 
 void AddAttributeRecord(MethodTable& t) {
   using R = cad::AttributeRecord;
-  t.push_back(Entry<R>("AttributeRecord", "SetClass", [](R& r, CallArgs& a) -> Json {
-    a.ExpectCount(1);
-    r.SetClass(a.String(0));
-    return nullptr;
-  }));
+  t.push_back(Entry<R>("AttributeRecord", "SetClass", WithText<&R::SetClass, R>));
   t.push_back(Entry<R>("AttributeRecord", "SetText", [](R& r, CallArgs& a) -> Json {
     a.ExpectCount(2);
     const std::string key = a.String(0), value = a.String(1);
     r.SetText(key, value);
     return nullptr;
   }));
-  auto setFlag = [](void (R::*set)(int)) {
-    return [set](R& r, CallArgs& a) -> Json {
-      a.ExpectCount(1);
-      (r.*set)(a.Int(0));
-      return nullptr;
-    };
-  };
-  t.push_back(Entry<R>("AttributeRecord", "SetInsertFlagA", setFlag(&R::SetInsertFlagA)));
-  t.push_back(Entry<R>("AttributeRecord", "SetInsertFlagB", setFlag(&R::SetInsertFlagB)));
-  t.push_back(Entry<R>("AttributeRecord", "SetInsertFlagC", setFlag(&R::SetInsertFlagC)));
+  t.push_back(Entry<R>("AttributeRecord", "SetInsertFlagA", WithInt<&R::SetInsertFlagA, R>));
+  t.push_back(Entry<R>("AttributeRecord", "SetInsertFlagB", WithInt<&R::SetInsertFlagB, R>));
+  t.push_back(Entry<R>("AttributeRecord", "SetInsertFlagC", WithInt<&R::SetInsertFlagC, R>));
   auto setTriple = [](void (R::*set)(double, double, double)) {
     return [set](R& r, CallArgs& a) -> Json {
       a.ExpectCount(3);
@@ -109,11 +68,7 @@ void AddAttributeRecord(MethodTable& t) {
     r.SetValue(index, a.Number(1));
     return nullptr;
   }));
-  t.push_back(Entry<R>("AttributeRecord", "AttachTo", [](R& r, CallArgs& a) -> Json {
-    a.ExpectCount(1);
-    r.AttachTo(a.Int(0));
-    return nullptr;
-  }));
+  t.push_back(Entry<R>("AttributeRecord", "AttachTo", WithInt<&R::AttachTo, R>));
 }
 
 void AddByName(MethodTable& t) {

@@ -66,28 +66,11 @@ void AddModeller(MethodTable& t) {
     m.Delete(SolidArg(a, 0));
     return nullptr;
   }));
-  t.push_back(Mod("LastSolid", [](M& m, CallArgs& a) -> Json {
-    a.ExpectCount(0);
-    return a.Share(m.LastSolid());
-  }));
-  t.push_back(Mod("Solids", [](M& m, CallArgs& a) -> Json {
-    a.ExpectCount(0);
-    return a.Share(m.Solids());
-  }));
-  t.push_back(Mod("LoadAllSolids", [](M& m, CallArgs& a) -> Json {
-    a.ExpectCount(0);
-    m.LoadAllSolids();
-    return nullptr;
-  }));
-  t.push_back(Mod("Status", [](M& m, CallArgs& a) -> Json {
-    a.ExpectCount(0);
-    return m.Status();
-  }));
-  t.push_back(Mod("ClearStatus", [](M& m, CallArgs& a) -> Json {
-    a.ExpectCount(0);
-    m.ClearStatus();
-    return nullptr;
-  }));
+  t.push_back(Mod("LastSolid", Nullary<&M::LastSolid, M>));
+  t.push_back(Mod("Solids", Nullary<&M::Solids, M>));
+  t.push_back(Mod("LoadAllSolids", Nullary<&M::LoadAllSolids, M>));
+  t.push_back(Mod("Status", Nullary<&M::Status, M>));
+  t.push_back(Mod("ClearStatus", Nullary<&M::ClearStatus, M>));
   t.push_back(Mod("Translate", [](M& m, CallArgs& a) -> Json {
     a.ExpectCount(3);
     cad::CadList& list = ListArg(a, 0);
@@ -107,42 +90,17 @@ void AddModeller(MethodTable& t) {
 
 void AddSolid(MethodTable& t) {
   using S = cad::Solid;
-  t.push_back(Entry<S>("Solid", "Tag", [](S& s, CallArgs& a) -> Json {
-    a.ExpectCount(0);
-    return s.Tag();
-  }));
-  t.push_back(Entry<S>("Solid", "Fetch", [](S& s, CallArgs& a) -> Json {
-    a.ExpectCount(0);
-    s.Fetch();
-    return nullptr;
-  }));
-  t.push_back(Entry<S>("Solid", "Style", [](S& s, CallArgs& a) -> Json {
-    a.ExpectCount(0);
-    return a.Share(s.Style());
-  }));
-  t.push_back(Entry<S>("Solid", "Commit", [](S& s, CallArgs& a) -> Json {
-    a.ExpectCount(0);
-    s.Commit();
-    return nullptr;
-  }));
+  t.push_back(Entry<S>("Solid", "Tag", Nullary<&S::Tag, S>));
+  t.push_back(Entry<S>("Solid", "Fetch", Nullary<&S::Fetch, S>));
+  t.push_back(Entry<S>("Solid", "Style", Nullary<&S::Style, S>));
+  t.push_back(Entry<S>("Solid", "Commit", Nullary<&S::Commit, S>));
 }
 
 void AddStyle(MethodTable& t) {
   using E = cad::EntityStyle;
-  t.push_back(Entry<E>("EntityStyle", "SetColour", [](E& e, CallArgs& a) -> Json {
-    a.ExpectCount(1);
-    e.SetColour(a.Int(0));
-    return nullptr;
-  }));
-  t.push_back(Entry<E>("EntityStyle", "SetLayer", [](E& e, CallArgs& a) -> Json {
-    a.ExpectCount(1);
-    e.SetLayer(a.Int(0));
-    return nullptr;
-  }));
-  t.push_back(Entry<E>("EntityStyle", "IsOnLayer", [](E& e, CallArgs& a) -> Json {
-    a.ExpectCount(1);
-    return e.IsOnLayer(a.Int(0));
-  }));
+  t.push_back(Entry<E>("EntityStyle", "SetColour", WithInt<&E::SetColour, E>));
+  t.push_back(Entry<E>("EntityStyle", "SetLayer", WithInt<&E::SetLayer, E>));
+  t.push_back(Entry<E>("EntityStyle", "IsOnLayer", WithInt<&E::IsOnLayer, E>));
 }
 
 }  // namespace

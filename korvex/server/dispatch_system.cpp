@@ -30,38 +30,16 @@ void AddSystemMethods(MethodTable& t) {
   t.push_back(Sys("FromModelUnits", InPlace<&S::FromModelUnits>));
   t.push_back(Sys("AngleToModelUnits", InPlace<&S::AngleToModelUnits>));
   t.push_back(Sys("AngleFromModelUnits", InPlace<&S::AngleFromModelUnits>));
-  t.push_back(Sys("BeginGeometry", [](S& s, CallArgs& a) -> Json {
-    a.ExpectCount(0);
-    s.BeginGeometry();
-    return nullptr;
-  }));
-  t.push_back(Sys("EndGeometry", [](S& s, CallArgs& a) -> Json {
-    a.ExpectCount(0);
-    s.EndGeometry();
-    return nullptr;
-  }));
-  t.push_back(Sys("Redraw", [](S& s, CallArgs& a) -> Json {
-    a.ExpectCount(0);
-    s.Redraw();
-    return nullptr;
-  }));
-  t.push_back(Sys("RunHostCommand", [](S& s, CallArgs& a) -> Json {
-    a.ExpectCount(1);
-    s.RunHostCommand(a.Int(0));
-    return nullptr;
-  }));
-  t.push_back(Sys("LayerIndex", [](S& s, CallArgs& a) -> Json {
-    a.ExpectCount(1);
-    return s.LayerIndex(a.String(0));
-  }));
-  t.push_back(Sys("LastError", [](S& s, CallArgs& a) -> Json {
-    a.ExpectCount(0);
-    return s.LastError();
-  }));
+  t.push_back(Sys("BeginGeometry", Nullary<&S::BeginGeometry, S>));
+  t.push_back(Sys("EndGeometry", Nullary<&S::EndGeometry, S>));
+  t.push_back(Sys("Redraw", Nullary<&S::Redraw, S>));
+  t.push_back(Sys("RunHostCommand", WithInt<&S::RunHostCommand, S>));
+  t.push_back(Sys("LayerIndex", WithText<&S::LayerIndex, S>));
+  t.push_back(Sys("LastError", Nullary<&S::LastError, S>));
   t.push_back(Sys("CreateLayer", [](S& s, CallArgs& a) -> Json {
     a.ExpectCount(2);
     const std::string name = a.String(0);
-    // The second argument is out only: any number (or null) is accepted on the way in.
+    // The second argument is out only: any 16-bit number (or null) is accepted on the way in.
     std::int16_t index = a.All()[1].is_null() ? 0 : a.Int16(1);
     s.CreateLayer(name, index);
     a.WriteBack(1, index);
@@ -73,14 +51,11 @@ void AddSystemMethods(MethodTable& t) {
   }));
   t.push_back(Sys("SetLayerState", [](S& s, CallArgs& a) -> Json {
     a.ExpectCount(2);
-    s.SetLayerState(a.Int16(0), a.Int(1));
+    const std::int16_t index = a.Int16(0);
+    s.SetLayerState(index, a.Int(1));
     return nullptr;
   }));
-  t.push_back(Sys("SetEnabled", [](S& s, CallArgs& a) -> Json {
-    a.ExpectCount(1);
-    s.SetEnabled(a.Int(0));
-    return nullptr;
-  }));
+  t.push_back(Sys("SetEnabled", WithInt<&S::SetEnabled, S>));
 }
 
 }  // namespace korvex::server

@@ -15,10 +15,7 @@ void AddList(MethodTable& t) {
     l.Init(sizeHint, kind);
     return nullptr;
   }));
-  t.push_back(Entry<L>("CadList", "Kind", [](L& l, CallArgs& a) -> Json {
-    a.ExpectCount(0);
-    return l.Kind();
-  }));
+  t.push_back(Entry<L>("CadList", "Kind", Nullary<&L::Kind, L>));
   t.push_back(Entry<L>("CadList", "Add", [](L& l, CallArgs& a) -> Json {
     a.ExpectCount(1);
     cad::Variant item = a.Value(0);
@@ -33,10 +30,7 @@ void AddList(MethodTable& t) {
     l.Add(item);
     return nullptr;
   }));
-  t.push_back(Entry<L>("CadList", "Count", [](L& l, CallArgs& a) -> Json {
-    a.ExpectCount(0);
-    return l.Count();
-  }));
+  t.push_back(Entry<L>("CadList", "Count", Nullary<&L::Count, L>));
   t.push_back(Entry<L>("CadList", "Item", [](L& l, CallArgs& a) -> Json {
     a.ExpectCount(1);
     return a.FromVariant(l.Item(a.Int(0)));
@@ -52,33 +46,12 @@ void AddTriple(MethodTable& t, std::string_view name) {
     v.Set(x, y, z);
     return nullptr;
   }));
-  t.push_back(Entry<T>(name, "X", [](T& v, CallArgs& a) -> Json {
-    a.ExpectCount(0);
-    return v.X();
-  }));
-  t.push_back(Entry<T>(name, "Y", [](T& v, CallArgs& a) -> Json {
-    a.ExpectCount(0);
-    return v.Y();
-  }));
-  t.push_back(Entry<T>(name, "Z", [](T& v, CallArgs& a) -> Json {
-    a.ExpectCount(0);
-    return v.Z();
-  }));
-  t.push_back(Entry<T>(name, "SetX", [](T& v, CallArgs& a) -> Json {
-    a.ExpectCount(1);
-    v.SetX(a.Number(0));
-    return nullptr;
-  }));
-  t.push_back(Entry<T>(name, "SetY", [](T& v, CallArgs& a) -> Json {
-    a.ExpectCount(1);
-    v.SetY(a.Number(0));
-    return nullptr;
-  }));
-  t.push_back(Entry<T>(name, "SetZ", [](T& v, CallArgs& a) -> Json {
-    a.ExpectCount(1);
-    v.SetZ(a.Number(0));
-    return nullptr;
-  }));
+  t.push_back(Entry<T>(name, "X", Nullary<&T::X, T>));
+  t.push_back(Entry<T>(name, "Y", Nullary<&T::Y, T>));
+  t.push_back(Entry<T>(name, "Z", Nullary<&T::Z, T>));
+  t.push_back(Entry<T>(name, "SetX", WithNumber<&T::SetX, T>));
+  t.push_back(Entry<T>(name, "SetY", WithNumber<&T::SetY, T>));
+  t.push_back(Entry<T>(name, "SetZ", WithNumber<&T::SetZ, T>));
 }
 
 }  // namespace

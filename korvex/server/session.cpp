@@ -44,7 +44,7 @@ void Session::ReleaseAll() {
   objects.clear();
 }
 
-cad::ObjectPtr Session::Resolve(const Json& ref) {
+Session::Held& Session::Find(const Json& ref) {
   std::int64_t id = 0;
   try {
     id = wire::RefId(ref);
@@ -55,7 +55,11 @@ cad::ObjectPtr Session::Resolve(const Json& ref) {
   if (it == objects_.end())
     throw ProtocolError(wire::kUnknownObject,
                         "object " + std::to_string(id) + " is not held by this connection");
-  return it->second.object;
+  return it->second;
+}
+
+cad::ObjectPtr Session::Resolve(const Json& ref) {
+  return Find(ref).object;
 }
 
 Json Session::Share(const cad::ObjectPtr& object) {
@@ -79,20 +83,11 @@ Json Session::Share(const cad::ObjectPtr& object) {
 }
 
 void Session::Release(const Json& ref) {
-  std::int64_t id = 0;
-  try {
-    id = wire::RefId(ref);
-  } catch (const cad::DispatchError& e) {
-    throw ProtocolError(wire::kInvalidParams, e.what());
-  }
-  auto it = objects_.find(id);
-  if (it == objects_.end())
-    throw ProtocolError(wire::kUnknownObject,
-                        "object " + std::to_string(id) + " is not held by this connection");
-  if (--it->second.count > 0) return;
-  cad::ObjectPtr last = std::move(it->second.object);
+  Held& held = Find(ref);
+  if (--held.count > 0) return;
+  cad::ObjectPtr last = std::move(held.object);
+  objects_.erase(ids_.at(last.get()));
   ids_.erase(last.get());
-  objects_.erase(it);
 }
 
 std::string Session::Reply(std::string_view message) {

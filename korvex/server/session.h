@@ -53,6 +53,8 @@ class Session : public CallContext {
     cad::ObjectPtr object;
     std::size_t count = 0;  // references handed out and not yet released
   };
+  // The entry of a reference; ProtocolError for a malformed or unknown one.
+  Held& Find(const Json& ref);
   HostServices host_;
   std::unordered_map<std::int64_t, Held> objects_;
   std::unordered_map<const cad::Object*, std::int64_t> ids_;

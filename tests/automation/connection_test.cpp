@@ -30,6 +30,19 @@ std::string StartError(const std::filesystem::path& socket) {
   return "";
 }
 
+// A socket bound at `path` that nobody accepts on; listening when asked.
+int BoundSocket(const std::filesystem::path& path, bool listening) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+  EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  if (listening) {
+    EXPECT_EQ(::listen(fd, 4), 0);
+  }
+  return fd;
+}
+
 TEST(SocketFolder, UnsafeFoldersAreRefused) {
   TempFolder folder;
   const auto open = folder.Path() / "open";
@@ -66,15 +79,8 @@ TEST(SocketFolder, DefaultPathIsPerUser) {
 TEST(SocketFile, StaleSocketIsReplacedButNotALiveHostOrAForeignFile) {
   TempFolder folder;
   const auto socket = folder.Path() / "k.sock";
-  {
-    // A socket file nobody listens on, as a host that was killed leaves it.
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socket.c_str(), sizeof(address.sun_path) - 1);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ::close(fd);
-  }
+  // A socket file nobody listens on, as a host that was killed leaves it.
+  ::close(BoundSocket(socket, false));
   {
     ServerThread host(socket);
     struct stat st {};
@@ -126,12 +132,7 @@ TEST(ClientConnection, AHostThatNeverAnswersEndsInAnError) {
   TempFolder folder;
   const auto socket = folder.Path() / "k.sock";
   // Listens (so connecting succeeds) but never accepts or answers.
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, socket.c_str(), sizeof(address.sun_path) - 1);
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-  ASSERT_EQ(::listen(fd, 4), 0);
+  const int fd = BoundSocket(socket, true);
   Connection connection(socket);
   connection.SetReplyTimeout(std::chrono::milliseconds(200));
   try {

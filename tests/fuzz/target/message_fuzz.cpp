@@ -16,33 +16,23 @@
 
 namespace {
 
-class Triple {
- protected:
+// CadVector and CadPoint: a plain triple under the interface's own class name.
+template <class Interface>
+class Triple : public Interface {
+ public:
+  explicit Triple(const char* className) : className_(className) {}
+  std::string_view ClassName() const override { return className_; }
+  void Set(double x, double y, double z) override { v_[0] = x, v_[1] = y, v_[2] = z; }
+  double X() const override { return v_[0]; }
+  double Y() const override { return v_[1]; }
+  double Z() const override { return v_[2]; }
+  void SetX(double v) override { v_[0] = v; }
+  void SetY(double v) override { v_[1] = v; }
+  void SetZ(double v) override { v_[2] = v; }
+
+ private:
+  const char* className_;
   double v_[3] = {0, 0, 0};
-};
-
-class Vector : public cad::CadVector, Triple {
- public:
-  std::string_view ClassName() const override { return cad::classes::kCadVector; }
-  void Set(double x, double y, double z) override { v_[0] = x, v_[1] = y, v_[2] = z; }
-  double X() const override { return v_[0]; }
-  double Y() const override { return v_[1]; }
-  double Z() const override { return v_[2]; }
-  void SetX(double v) override { v_[0] = v; }
-  void SetY(double v) override { v_[1] = v; }
-  void SetZ(double v) override { v_[2] = v; }
-};
-
-class Point : public cad::CadPoint, Triple {
- public:
-  std::string_view ClassName() const override { return cad::classes::kCadPoint; }
-  void Set(double x, double y, double z) override { v_[0] = x, v_[1] = y, v_[2] = z; }
-  double X() const override { return v_[0]; }
-  double Y() const override { return v_[1]; }
-  double Z() const override { return v_[2]; }
-  void SetX(double v) override { v_[0] = v; }
-  void SetY(double v) override { v_[1] = v; }
-  void SetZ(double v) override { v_[2] = v; }
 };
 
 class List : public cad::CadList {
@@ -80,8 +70,12 @@ void Check(const std::string& reply) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool registered = [] {
-    com::RegisterClass(cad::classes::kCadVector, [] { return std::make_shared<Vector>(); });
-    com::RegisterClass(cad::classes::kCadPoint, [] { return std::make_shared<Point>(); });
+    com::RegisterClass(cad::classes::kCadVector, [] {
+      return std::make_shared<Triple<cad::CadVector>>(cad::classes::kCadVector);
+    });
+    com::RegisterClass(cad::classes::kCadPoint, [] {
+      return std::make_shared<Triple<cad::CadPoint>>(cad::classes::kCadPoint);
+    });
     com::RegisterClass(cad::classes::kCadList, [] { return std::make_shared<List>(); });
     return true;
   }();
