@@ -38,15 +38,23 @@ void LayerPanel::Refresh(const Document& doc) {
   std::map<std::int16_t, int> counts;
   for (const SolidPtr& solid : doc.Solids()) ++counts[solid->layer];
   refreshing_ = true;
-  clear();
-  for (const Layer& layer : doc.Layers()) {
-    auto* item = new QTreeWidgetItem(this);
+  // Rows are updated in place: a refresh may run inside the itemChanged of the very row the user
+  // ticked, which must not be deleted under Qt's feet.
+  const std::vector<Layer>& layers = doc.Layers();
+  while (topLevelItemCount() > static_cast<int>(layers.size()))
+    delete takeTopLevelItem(topLevelItemCount() - 1);
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    const Layer& layer = layers[i];
+    QTreeWidgetItem* item = topLevelItem(static_cast<int>(i));
+    if (item == nullptr) {
+      item = new QTreeWidgetItem(this);
+      item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+      item->setTextAlignment(kSolids, Qt::AlignRight | Qt::AlignVCenter);
+    }
     item->setData(kName, kIndexRole, layer.index);
     item->setText(kName, QString::fromStdString(layer.name));
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     item->setCheckState(kName, hidden_.count(layer.index) ? Qt::Unchecked : Qt::Checked);
     item->setText(kSolids, QString::number(counts[layer.index]));
-    item->setTextAlignment(kSolids, Qt::AlignRight | Qt::AlignVCenter);
     item->setText(kFlag, layer.state == -1 ? tr("set") : QString());
   }
   refreshing_ = false;

@@ -97,6 +97,7 @@ MainWindow::MainWindow(WindowSetup setup) : setup_(std::move(setup)) {
   statusBar()->addPermanentWidget(statusCount_);
 
   session_.onReplaced = [this] {
+    plugins_.DrawingReplaced();
     layers_->Reset();
     if (view_ != nullptr && view_->CanRender()) view_->GetScene().Clear();
     HookDocument();
@@ -145,9 +146,11 @@ void MainWindow::Refresh() {
   if (view_ != nullptr && view_->CanRender()) {
     Scene& scene = view_->GetScene();
     const bool wasEmpty = scene.ShownCount() == 0;
-    if (scene.Sync(doc, layers_->HiddenLayers()).Total() > 0) {
-      // The first solids of an empty view would otherwise lie wherever the camera happened to be.
-      if (wasEmpty && scene.ShownCount() > 0)
+    const Scene::Changes changes = scene.Sync(doc, layers_->HiddenLayers());
+    if (changes.Total() > 0) {
+      // The first solids of an empty view would otherwise lie wherever the camera happened to be;
+      // while a command builds, the view grows with the mould.
+      if ((wasEmpty || (commandRunning_ && changes.added > 0)) && scene.ShownCount() > 0)
         view_->FitAll();
       else
         view_->RedrawNow();

@@ -33,6 +33,18 @@ bool PluginHost::IsLoaded(const std::string& progId) const {
   return it != plugins_.end() && it->second.object != nullptr;
 }
 
+void PluginHost::DrawingReplaced() {
+  for (auto& [id, loaded] : plugins_) {
+    if (!loaded.object) continue;
+    std::vector<cad::Variant> none;
+    try {
+      loaded.object->Invoke("PulisciLeVariabili", none);
+    } catch (const cad::DispatchError&) {
+      // A plug-in without that reset keeps no host objects between commands, or makes them anew.
+    }
+  }
+}
+
 PluginHost::Result PluginHost::Run(const std::string& progId, int menuId) {
   Result result;
   const auto it = plugins_.find(progId);

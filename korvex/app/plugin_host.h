@@ -33,6 +33,11 @@ class PluginHost {
     std::string outcome;  // the plug-in's own word on how the command ended, "" when it has none
     std::string error;
   };
+  // After New or Open, once the host classes are bound to the new drawing. A plug-in's command
+  // state keeps the host objects it made at its last reset, and those stay bound to the drawing
+  // that was current then: each plug-in that publishes the reset ("PulisciLeVariabili") runs it
+  // now, so that its next command builds into the drawing on screen.
+  void DrawingReplaced();
   // Runs one menu command; errors of the plug-in come back in the result, never as exceptions.
   Result Run(const std::string& progId, int menuId);
 

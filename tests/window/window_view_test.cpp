@@ -1,0 +1,155 @@
+// The window with its 3D view (needs an X display; skipped without one): the scene touches only
+// the solids that changed, hidden layers leave the view, and a picture of the window shows the
+// view's contents rather than the black that a plain widget grab gives.
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <gp_Pnt.hxx>
+
+#include <QTreeWidgetItem>
+#include <cstdlib>
+
+#include "korvex/app/layer_panel.h"
+#include "korvex/app/main_window.h"
+#include "korvex/app/occt_view.h"
+#include "korvex/app/scene.h"
+#include "korvex/app/window_capture.h"
+#include "korvex/host/document.h"
+#include "tests/window/window_support.h"
+
+namespace korvex::app {
+namespace {
+
+using namespace testing;
+
+bool HaveDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  return display != nullptr && *display != '\0';
+}
+
+#define SKIP_WITHOUT_DISPLAY() \
+  if (!HaveDisplay()) GTEST_SKIP() << "no X display (DISPLAY is unset): the 3D view cannot run"
+
+TopoDS_Shape Box(double x, double size) {
+  return BRepPrimAPI_MakeBox(gp_Pnt(x, 0, 0), size, size, size).Shape();
+}
+
+TEST(WindowScene, SyncTouchesOnlyWhatChanged) {
+  SKIP_WITHOUT_DISPLAY();
+  OcctView view;
+  ASSERT_TRUE(view.CanRender()) << view.CannotRenderReason();
+  Scene& scene = view.GetScene();
+  auto doc = Document::Create();
+  const std::int16_t second = doc->AddLayer("SECOND");
+  std::set<std::int16_t> hidden;
+
+  SolidPtr a, b, c;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    Scene::Changes expected;
+    int shown;
+  } steps[] = {
+      {"three new solids",
+       [&] {
+         a = doc->AddSolid(Box(0, 0.1), 0, 4);
+         b = doc->AddSolid(Box(0.2, 0.1), 0, 9);
+         c = doc->AddSolid(Box(0.4, 0.1), second, 2);
+       },
+       {3, 0, 0, 0, 0},
+       3},
+      {"nothing changed", [] {}, {}, 3},
+      {"a colour", [&] { doc->SetStyle(*a, 0, 12); }, {0, 1, 0, 0, 0}, 3},
+      {"a shape", [&] { doc->SetShape(*b, Box(0.2, 0.05)); }, {0, 1, 0, 0, 0}, 3},
+      {"a record only",
+       [&] {
+         AttributeData record;
+         record.className = "MOULD";
+         doc->AddRecord(*b, record);
+       },
+       {},
+       3},
+      {"layer hidden", [&] { hidden.insert(second); }, {0, 0, 0, 0, 1}, 2},
+      {"hidden solid reshaped", [&] { doc->SetShape(*c, Box(0.4, 0.05)); }, {0, 1, 0, 0, 0}, 2},
+      {"layer shown", [&] { hidden.clear(); }, {0, 0, 0, 1, 0}, 3},
+      {"a solid removed", [&] { doc->RemoveSolid(*a); }, {0, 0, 1, 0, 0}, 2},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    const Scene::Changes got = scene.Sync(*doc, hidden);
+    EXPECT_EQ(got.added, step.expected.added) << step.what;
+    EXPECT_EQ(got.replaced, step.expected.replaced) << step.what;
+    EXPECT_EQ(got.removed, step.expected.removed) << step.what;
+    EXPECT_EQ(got.shown, step.expected.shown) << step.what;
+    EXPECT_EQ(got.hidden, step.expected.hidden) << step.what;
+    EXPECT_EQ(scene.ShownCount(), step.shown) << step.what;
+  }
+}
+
+// What the view's rectangle holds in a picture of the whole window: the share of pixels of a red
+// hue and of black pixels.
+struct ViewPixels {
+  double red = 0, black = 0;
+};
+
+ViewPixels ViewArea(MainWindow& window) {
+  const QImage picture = CaptureWindow(window, window.View(), false);
+  OcctView* view = window.View();
+  // The picture starts at its title bar when nothing frames the window.
+  const bool unframed = window.frameGeometry() == window.geometry();
+  const QPoint offset(unframed ? 1 : 0, unframed ? 24 : 0);
+  const QRect area(offset + view->mapTo(&window, QPoint(0, 0)), view->size());
+  const qreal ratio = picture.devicePixelRatio();
+  ViewPixels share;
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom(); y += 4)
+    for (int x = area.left(); x <= area.right(); x += 4) {
+      const QColor c = picture.pixelColor(QPoint(int(x * ratio), int(y * ratio)));
+      share.red += c.red() > c.green() + 60 && c.red() > c.blue() + 60 ? 1 : 0;
+      share.black += c.lightness() < 20 ? 1 : 0;
+      ++count;
+    }
+  share.red /= count;
+  share.black /= count;
+  return share;
+}
+
+TEST(WindowPicture, PictureShowsTheViewAndHiddenLayersLeaveIt) {
+  SKIP_WITHOUT_DISPLAY();
+  TempFolder folder("korvex-window-view-test");
+  ::setenv("XDG_CONFIG_HOME", (folder.Path() / "config").c_str(), 1);
+  WindowSetup setup;
+  setup.interactive = false;
+  setup.plugins.commands.clear();
+  MainWindow window(std::move(setup));
+  window.resize(800, 600);
+  window.show();
+  ASSERT_TRUE(WaitUntil([&] { return window.View()->FramesDrawn() > 0; }));
+
+  Document& doc = window.Session().Doc();
+  const std::int16_t layer = doc.AddLayer("RED");
+  doc.AddSolid(Box(0, 0.2), layer, 4);  // colour 4: red
+  doc.Redraw();
+  ASSERT_EQ(window.ShownRevision(), doc.Revision());
+
+  const ViewPixels shown = ViewArea(window);
+  EXPECT_GT(shown.red, 0.1) << "the red box fills a good part of the fitted view";
+  EXPECT_LT(shown.black, 0.05) << "the view's own rendering, not a black widget grab";
+
+  QTreeWidgetItem* row = window.Layers().findItems("RED", Qt::MatchExactly).value(0);
+  ASSERT_NE(row, nullptr);
+  row->setCheckState(0, Qt::Unchecked);
+  EXPECT_EQ(window.View()->GetScene().ShownCount(), 0);
+  const ViewPixels hidden = ViewArea(window);
+  EXPECT_LT(hidden.red, 0.01) << "only the axis triad's red X is left";
+  EXPECT_LT(hidden.black, 0.05);
+}
+
+}  // namespace
+}  // namespace korvex::app
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // Without a display Qt would abort; the tests then skip.
+  if (!korvex::app::HaveDisplay()) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}
