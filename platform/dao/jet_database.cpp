@@ -19,6 +19,10 @@ namespace dao {
 namespace {
 
 constexpr int kOffsetMask = 0x1fff;
+// A bound value other than a long text comes from the row's own page: a page of text, grown to
+// UTF-8, fits this (libmdb's default bind size).
+constexpr std::size_t kShortBindSize = 16384 + 1;
+constexpr std::size_t kLongTextBindSize = std::size_t(1) << 20;
 
 ColumnType TypeOf(int mdbType) {
   switch (mdbType) {
@@ -101,11 +105,15 @@ class JetDatabase final : public FileDatabase {
     table.name = name;
     const unsigned columnCount = def->num_cols;
     std::vector<MdbColumn*> columns(columnCount);
-    const std::size_t bindSize = handle->bind_size;
-    std::vector<std::vector<char>> buffers(columnCount, std::vector<char>(bindSize + 1));
+    // libmdb writes a bound value with the handle's bind size as the limit, and cuts longer
+    // ones silently: long texts get a large buffer, and a text that fills it is refused below.
+    mdb_set_bind_size(handle.get(), kLongTextBindSize);
+    std::vector<std::vector<char>> buffers(columnCount);
     std::vector<int> lengths(columnCount);
     for (unsigned i = 0; i < columnCount; ++i) {
       columns[i] = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i));
+      const bool longText = columns[i]->col_type == MDB_MEMO;
+      buffers[i].assign(longText ? kLongTextBindSize + 1 : kShortBindSize, '\0');
       table.columns.push_back({columns[i]->name, TypeOf(columns[i]->col_type)});
       mdb_bind_column(def.get(), int(i) + 1, buffers[i].data(), &lengths[i]);
     }
@@ -122,6 +130,12 @@ class JetDatabase final : public FileDatabase {
       const int cracked = mdb_crack_row(def.get(), start & kOffsetMask, size, fields.data());
       if (cracked < 0 || unsigned(cracked) < columnCount)
         throw Error("the file is damaged: a row cannot be decoded", File(), name);
+      for (unsigned c = 0; c < columnCount; ++c)
+        if (columns[c]->col_type == MDB_MEMO &&
+            std::strlen(buffers[c].data()) >= kLongTextBindSize - 1)
+          throw Error("a long text is longer than " + std::to_string(kLongTextBindSize - 1) +
+                          " bytes and cannot be read whole",
+                      File(), name, columns[c]->name);
       std::vector<Value> row(columnCount);
       std::vector<bool> isNull(columnCount, true);
       std::vector<std::size_t> longLength(columnCount, 0);

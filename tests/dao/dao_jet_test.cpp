@@ -145,6 +145,27 @@ std::string Dump(Database& db, const std::string& table) {
   return out;
 }
 
+TEST(JetImport, KeepsEveryTableColumnTypeValueAndRowOrder) {
+  if (!std::filesystem::exists(kNwind)) GTEST_SKIP() << "no Jet fixture at " << kNwind;
+  test::TempDir dir;
+  const auto copied = CopyToSqlite(kNwind, dir / "nwind.sqlite");
+  auto jet = DBEngine.Workspaces(0).OpenDatabase(kNwind);
+  auto sqlite = DBEngine.Workspaces(0).OpenDatabase(dir / "nwind.sqlite");
+  ASSERT_EQ(sqlite->TableNames(), jet->TableNames());
+  ASSERT_EQ(copied.size(), jet->TableNames().size());
+  for (const std::string& table : jet->TableNames()) {
+    SCOPED_TRACE(table);
+    const auto a = jet->OpenRecordset(table, kSnapshot)->Columns();
+    const auto b = sqlite->OpenRecordset(table, kSnapshot)->Columns();
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i].name, b[i].name);
+      EXPECT_EQ(a[i].type, b[i].type) << a[i].name;
+    }
+    EXPECT_EQ(Dump(*jet, table), Dump(*sqlite, table));
+  }
+}
+
 TEST(JetDamagedFile, IsReportedNeverReadPastItsEndNorHalfRead) {
   if (!std::filesystem::exists(kNwind)) GTEST_SKIP() << "no Jet fixture at " << kNwind;
   test::TempDir dir;
