@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/dao/file_database.h"
+#include "platform/dao/sqlite_identifier.h"
 
 namespace dao {
 namespace {
@@ -27,15 +28,6 @@ std::string ImmutableUri(const std::string& path) {
     }
   }
   return uri + "?mode=ro&immutable=1";
-}
-
-std::string QuoteIdentifier(const std::string& name) {
-  std::string quoted = "\"";
-  for (char c : name) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
 }
 
 ColumnType TypeOfDeclaration(std::string declared) {

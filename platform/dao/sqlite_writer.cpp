@@ -11,17 +11,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/dao/sqlite_identifier.h"
+
 namespace dao {
 namespace {
-
-std::string QuoteIdentifier(const std::string& name) {
-  std::string quoted = "\"";
-  for (char c : name) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
 
 const char* Declaration(ColumnType type) {
   switch (type) {
