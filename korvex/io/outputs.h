@@ -44,7 +44,17 @@ void WriteGlb(const Document& doc, const std::filesystem::path& file);
 // Bill of materials from the "MOULD" records: one row per distinct CODE, quantities added up.
 void WriteBomCsv(const Document& doc, const std::filesystem::path& file);
 void WriteBomJson(const Document& doc, const std::filesystem::path& file);
+// How a picture is drawn. Solids whose "CODE" begins with one of seeThroughCodes are drawn
+// partly transparent, so that what they hold shows (the plates of a mould with its pins inside).
+struct PictureOptions {
+  int width = 1280;
+  int height = 960;
+  std::vector<std::string> seeThroughCodes;
+  double transparency = 0.75;  // 0 opaque .. 1 invisible
+};
 // A shaded picture of the whole drawing (PNG); NoDisplayError without an X display.
+void WritePicture(const Document& doc, const std::filesystem::path& file,
+                  const PictureOptions& options);
 void WritePicture(const Document& doc, const std::filesystem::path& file, int width = 1280,
                   int height = 960);
 

@@ -25,7 +25,31 @@ namespace {
 std::mutex pictureMutex;
 }  // namespace
 
+namespace {
+
+bool SeeThrough(const SolidEntity& solid, const PictureOptions& options) {
+  const std::string* code = solid.Code();
+  if (code == nullptr) return false;
+  for (const std::string& prefix : options.seeThroughCodes)
+    if (!prefix.empty() && code->rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
 void WritePicture(const Document& doc, const std::filesystem::path& file, int width, int height) {
+  PictureOptions options;
+  options.width = width;
+  options.height = height;
+  WritePicture(doc, file, options);
+}
+
+void WritePicture(const Document& doc, const std::filesystem::path& file,
+                  const PictureOptions& options) {
+  const int width = options.width;
+  const int height = options.height;
+  if (!(options.transparency >= 0 && options.transparency <= 1))
+    throw std::runtime_error(file.string() + ": a transparency must lie between 0 and 1");
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
     throw std::runtime_error(file.string() + ": a picture size of " + std::to_string(width) +
                              " x " + std::to_string(height) + " pixels is not possible");
@@ -62,6 +86,7 @@ void WritePicture(const Document& doc, const std::filesystem::path& file, int wi
       shape->Attributes()->SetFaceBoundaryDraw(true);
       shape->Attributes()->SetFaceBoundaryAspect(
           new Prs3d_LineAspect(Quantity_Color(0, 0, 0, Quantity_TOC_RGB), Aspect_TOL_SOLID, 1.0));
+      if (SeeThrough(*s, options)) shape->SetTransparency(options.transparency);
       context->Display(shape, AIS_Shaded, -1, false);
     }
     view->FitAll(0.05, false);
