@@ -37,16 +37,14 @@ struct Counts {
   int solids = 0, components = 0;
 };
 
-// Components are the solids that carry an insert description; plates have none.
+// Standard components are the solids whose bill-of-materials code is a catalogue code of a
+// component: those start with "Z" (plates: "K"). Not every component carries an insert record.
 Counts CountSolids(const Document& doc) {
   Counts counts;
   for (const SolidPtr& solid : doc.Solids()) {
     ++counts.solids;
-    for (const AttributeData& record : solid->records)
-      if (record.hasInsert) {
-        ++counts.components;
-        break;
-      }
+    const std::string* code = solid->Code();
+    if (code != nullptr && !code->empty() && code->front() == 'Z') ++counts.components;
   }
   return counts;
 }

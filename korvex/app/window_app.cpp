@@ -1,10 +1,16 @@
 // Running the window (see window_app.h).
 #include "korvex/app/window_app.h"
 
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "korvex/app/main_window.h"
@@ -119,13 +125,55 @@ class AutomatedRun {
   bool dialogCaptured_ = false;
 };
 
+// SIGINT and SIGTERM end the event loop, so that the automation socket is removed and the
+// windows close in order instead of the process dying in the middle of a frame. Made before the
+// QApplication: the threads Qt starts inherit the blocked signals, so none of them takes one.
+class QuitOnSignals {
+ public:
+  QuitOnSignals() {
+    sigemptyset(&signals_);
+    sigaddset(&signals_, SIGINT);
+    sigaddset(&signals_, SIGTERM);
+    sigprocmask(SIG_BLOCK, &signals_, nullptr);
+    fd_ = ::signalfd(-1, &signals_, SFD_CLOEXEC | SFD_NONBLOCK);
+  }
+  // Once the QApplication exists.
+  void Watch() {
+    if (fd_ < 0) return;
+    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+      signalfd_siginfo info;
+      while (::read(fd_, &info, sizeof info) == sizeof info) {
+      }
+      QCoreApplication::exit(0);
+    });
+  }
+  // Before the QApplication goes.
+  void Unwatch() { notifier_.reset(); }
+  ~QuitOnSignals() {
+    if (fd_ >= 0) ::close(fd_);
+    sigprocmask(SIG_UNBLOCK, &signals_, nullptr);
+  }
+
+ private:
+  sigset_t signals_;
+  int fd_ = -1;
+  std::unique_ptr<QSocketNotifier> notifier_;
+};
+
 }  // namespace
 
 int RunWindow(const WindowOptions& options) {
   static int argc = 1;
   static char name[] = "korvex";
   static char* argv[] = {name, nullptr};
+  QuitOnSignals quitOnSignals;
+  // The 3D view draws into an X11 window: on a Wayland desktop go through XWayland.
+  const char* x11 = std::getenv("DISPLAY");
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr && x11 != nullptr && *x11 != '\0')
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
   QApplication app(argc, argv);
+  quitOnSignals.Watch();
   QApplication::setApplicationName("Korvex");
   QApplication::setApplicationDisplayName("Korvex");
   forms::InstallQtBackend();
@@ -175,6 +223,7 @@ int RunWindow(const WindowOptions& options) {
   }
   forms::SetBackend(nullptr);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  quitOnSignals.Unwatch();
   return status;
 }
 
