@@ -6,13 +6,13 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 
+#include "korvex/app/event_wait.h"
 #include "korvex/app/main_window.h"
 #include "korvex/app/occt_view.h"
 #include "korvex/app/scripted_window_backend.h"
@@ -23,17 +23,6 @@
 
 namespace korvex::app {
 namespace {
-
-// Lets the window's events run until `done` holds or `ms` milliseconds have passed.
-bool WaitUntil(const std::function<bool()>& done, int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 void Settle(int ms) {
   WaitUntil([] { return false; }, ms);

@@ -6,13 +6,13 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 
+#include "korvex/app/event_wait.h"
 #include "platform/com/plugin_library.h"
 
 namespace korvex::app::testing {
@@ -59,13 +59,7 @@ inline const char* kBuildAnswers =
     "dialog FrmSpess\nclick CmdOk\n";
 
 inline bool WaitUntil(const std::function<bool()>& done, int ms = 10000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
+  return app::WaitUntil(done, ms);
 }
 
 }  // namespace korvex::app::testing
