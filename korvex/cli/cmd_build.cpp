@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kUsage =
     "--type 1|2|3 --size CODE [--at X,Y] [--gaps B4,B5] [--thickness STEP=MM ...] "
-    "[--no-picture] --out DIR  build one mould base headless";
+    "[--no-picture] [--timings] --out DIR  build one mould base headless";
 
 // The plate steps of each mould type, in the order their dialogs come.
 const std::vector<int>& PlateSteps(int type) {
@@ -69,6 +69,10 @@ int Build(const Args& args) {
     const std::string& a = args[i];
     if (a == "--no-picture") {
       run.picture = false;
+      continue;
+    }
+    if (a == "--timings") {
+      run.timings = true;
       continue;
     }
     if (i + 1 >= args.size()) return UsageError("build", "unknown argument or missing value: " + a);

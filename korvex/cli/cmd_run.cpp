@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "korvex/cli/build_timings.h"
 #include "korvex/cli/command.h"
 #include "korvex/cli/plugin_calls.h"
 #include "korvex/cli/plugin_run.h"
@@ -74,6 +75,8 @@ int RunPluginCommand(const char* commandName, const PluginRun& run) {
   InstallHostClasses(doc);
   auto backend = forms::ScriptedBackend::FromText(run.answers, run.answersName);
   forms::SetBackend(backend);
+  BuildTimings timings;
+  if (run.timings) timings.Watch(*doc, *backend);
 
   std::filesystem::create_directories(run.out);
   auto writeTranscript = [&] { WriteText(run.out / "transcript.txt", backend->TranscriptText()); };
@@ -90,19 +93,23 @@ int RunPluginCommand(const char* commandName, const PluginRun& run) {
   }
   writeTranscript();
   forms::SetBackend(nullptr);
+  if (run.timings) timings.CommandEnded(*doc);
 
   OutputOptions options;
   options.picture = run.picture;
   options.onPictureError = [&](const std::string& message) {
     std::fprintf(stderr, "korvex %s: no picture: %s\n", commandName, message.c_str());
   };
+  if (run.timings) timings.WatchOutputs(options);
   const auto files = WriteOutputs(*doc, run.out, options);
+  if (run.timings) timings.OutputsEnded();
 
   for (int line : backend->UnusedLines())
     std::fprintf(stderr, "korvex %s: %s line %d was not used\n", commandName,
                  run.answersName.c_str(), line);
   std::printf("%s: %s, %zu solids; %zu files and transcript.txt in %s\n", run.plugin.c_str(),
               outcome.c_str(), doc->SolidCount(), files.size(), run.out.c_str());
+  if (run.timings) std::printf("%s\n", timings.Line().c_str());
   return outcome == "completed" ? 0 : 1;
 }
 

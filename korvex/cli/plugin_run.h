@@ -16,6 +16,7 @@ struct PluginRun {
   std::string answersName;  // named in its error messages
   std::filesystem::path out;
   bool picture = true;
+  bool timings = false;  // print the build, export and picture times and the peak memory
 };
 
 // Exit status: 0 when the plug-in reports the command "completed", 1 otherwise.

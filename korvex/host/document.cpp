@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
+#include <stdexcept>
 
 namespace korvex {
 
@@ -61,6 +63,8 @@ std::string Document::LayerName(std::int16_t index) const {
 
 SolidPtr Document::AddSolid(TopoDS_Shape shape, std::int16_t layer, int colour) {
   assert(!shape.IsNull() && "a drawn solid needs a shape");
+  if (nextTag_ == std::numeric_limits<int>::max())
+    throw std::runtime_error("the drawing has no tag left for a new solid");
   auto solid = std::make_shared<SolidEntity>();
   solid->tag = nextTag_++;
   solid->layer = layer;
@@ -128,6 +132,8 @@ void Document::EndGeometry() {
     if (onChanged) onChanged();
   }
 }
+
+void Document::FinishPendingWork() {}
 
 void Document::Redraw() {
   if (onRedraw) onRedraw();

@@ -90,6 +90,7 @@ class Document {
   std::uint64_t Revision() const { return revision_; }
 
   // --- changing ----------------------------------------------------------------------------
+  // Throws std::runtime_error when every tag has been given out (a loaded drawing may be full).
   SolidPtr AddSolid(TopoDS_Shape shape, std::int16_t layer = 0, int colour = 7);
   void SetShape(SolidEntity& solid, TopoDS_Shape shape);
   void SetStyle(SolidEntity& solid, std::int16_t layer, int colour);
@@ -105,6 +106,8 @@ class Document {
   void BeginGeometry();
   void EndGeometry();
   bool InGeometry() const { return geometryDepth_ > 0; }
+  // Does now any work the modeller has put off until a shape is read.
+  void FinishPendingWork();
   void Redraw();
   void FitView();
 

@@ -19,6 +19,7 @@ std::vector<std::filesystem::path> WriteOutputs(const Document& doc,
     const auto file = dir / name;
     write(file);
     written.push_back(file);
+    if (options.onWritten) options.onWritten(file);
   };
   add("drawing.kxd", [&](const auto& f) { doc.Save(f); });
   add("drawing.json", [&](const auto& f) { WriteDumpJson(doc, f); });

@@ -24,6 +24,8 @@ struct OutputOptions {
   // When set, a picture that cannot be made (no display, rendering failed) is reported here and
   // WriteOutputs goes on; when empty, WriteOutputs throws after writing every other file.
   std::function<void(const std::string& message)> onPictureError;
+  // Called after each file is written, with its path (timings, progress).
+  std::function<void(const std::filesystem::path& file)> onWritten;
 };
 
 // Writes drawing.kxd, drawing.json, mould.step, mould.glb, bom.csv, bom.json and (when asked)
