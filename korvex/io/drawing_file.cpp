@@ -6,6 +6,7 @@
 #include <Standard_Failure.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <climits>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -13,6 +14,7 @@
 
 #include "korvex/host/document.h"
 #include "korvex/io/file_write.h"
+#include "korvex/io/json_integer.h"
 #include "korvex/io/record_json.h"
 
 namespace korvex {
@@ -76,21 +78,24 @@ std::shared_ptr<Document> Document::Load(const std::filesystem::path& file) {
   auto doc = std::make_shared<Document>();
   try {
     if (!j.is_object() || j.value("format", "") != kFormatName) Damaged(file, "no drawing header");
-    if (j.at("version").get<int>() != kFormatVersion)
+    if (JsonInteger<int>(j.at("version"), "version") != kFormatVersion)
       Damaged(file, "format version " + j.at("version").dump() + " is not supported");
     for (const auto& l : j.at("layers"))
-      doc->layers_.push_back(Layer{l.at("index").get<std::int16_t>(),
-                                   l.at("name").get<std::string>(), l.at("state").get<int>()});
+      doc->layers_.push_back(Layer{JsonInteger<std::int16_t>(l.at("index"), "layer index"),
+                                   l.at("name").get<std::string>(),
+                                   JsonInteger<int>(l.at("state"), "layer state")});
     if (!doc->FindLayer(std::int16_t{0}))
       doc->layers_.insert(doc->layers_.begin(), Layer{0, "0", 0});
     int maxTag = 0;
     for (const auto& s : j.at("solids")) {
       auto solid = std::make_shared<SolidEntity>();
-      solid->tag = s.at("tag").get<int>();
-      if (solid->tag <= 0 || doc->solids_.count(solid->tag))
-        Damaged(file, "solid tag " + std::to_string(solid->tag) + " is not unique and positive");
-      solid->layer = s.at("layer").get<std::int16_t>();
-      solid->colour = s.at("colour").get<int>();
+      solid->tag = JsonInteger<int>(s.at("tag"), "solid tag");
+      // The largest int is never a tag: it is where the tag counter of a full drawing stops.
+      if (solid->tag <= 0 || solid->tag == INT_MAX || doc->solids_.count(solid->tag))
+        Damaged(file, "solid tag " + std::to_string(solid->tag) +
+                          " is not unique or not from 1 to " + std::to_string(INT_MAX - 1));
+      solid->layer = JsonInteger<std::int16_t>(s.at("layer"), "solid layer");
+      solid->colour = JsonInteger<int>(s.at("colour"), "solid colour");
       for (const auto& r : s.at("records")) solid->records.push_back(RecordFromJson(r));
       try {
         solid->shape = ShapeFromText(s.at("brep").get<std::string>());
@@ -103,8 +108,10 @@ std::shared_ptr<Document> Document::Load(const std::filesystem::path& file) {
       maxTag = std::max(maxTag, solid->tag);
       doc->solids_[solid->tag] = std::move(solid);
     }
-    doc->nextTag_ = std::max(j.at("nextTag").get<int>(), maxTag + 1);
+    doc->nextTag_ = std::max(JsonInteger<int>(j.at("nextTag"), "nextTag"), maxTag + 1);
   } catch (const nlohmann::json::exception& e) {
+    Damaged(file, e.what());
+  } catch (const std::out_of_range& e) {
     Damaged(file, e.what());
   }
   return doc;

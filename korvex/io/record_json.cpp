@@ -1,6 +1,8 @@
 // Attribute records to and from JSON.
 #include "korvex/io/record_json.h"
 
+#include "korvex/io/json_integer.h"
+
 namespace korvex {
 
 nlohmann::json RecordToJson(const AttributeData& record) {
@@ -27,11 +29,13 @@ AttributeData RecordFromJson(const nlohmann::json& j) {
     record.texts.emplace_back(t.at(0).get<std::string>(), t.at(1).get<std::string>());
   if (j.contains("flags")) {
     record.hasInsert = true;
-    record.flags = j.at("flags").get<std::array<int, 3>>();
+    for (std::size_t i = 0; i < record.flags.size(); ++i)
+      record.flags[i] = JsonInteger<int>(j.at("flags").at(i), "record flag");
     record.origin = j.at("origin").get<std::array<double, 3>>();
     record.direction = j.at("direction").get<std::array<double, 3>>();
     for (const auto& v : j.at("values"))
-      record.values.emplace_back(v.at(0).get<int>(), v.at(1).get<double>());
+      record.values.emplace_back(JsonInteger<int>(v.at(0), "record value index"),
+                                 v.at(1).get<double>());
   }
   return record;
 }

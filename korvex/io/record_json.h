@@ -9,7 +9,7 @@
 namespace korvex {
 
 nlohmann::json RecordToJson(const AttributeData& record);
-// Throws nlohmann::json::exception or std::runtime_error on a malformed record.
+// Throws nlohmann::json::exception or std::out_of_range on a malformed record.
 AttributeData RecordFromJson(const nlohmann::json& j);
 
 }  // namespace korvex

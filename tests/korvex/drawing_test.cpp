@@ -2,6 +2,7 @@
 // rules, work planes by name, units, hooks, by-name calls, and the drawing file.
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "host_fixture.h"
 #include "korvex/io/outputs.h"
@@ -265,6 +266,31 @@ TEST_F(DrawingTest, SaveAndLoadKeepEverything) {
   EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
 }
 
+// A drawing whose last solid has the largest tag loads, saves and loads again as it was, but
+// takes no new solid: the tag counter would run past the largest int.
+TEST_F(DrawingTest, AFullDrawingLoadsAndRefusesANewSolid) {
+  Box(10, 10, 10, 0, 0, 0);
+  const fs::path file = TempDir() / "full.kxd";
+  doc->Save(file);
+  std::ifstream in(file);
+  auto j = nlohmann::json::parse(in);
+  in.close();
+  j["solids"][0]["tag"] = 2147483646;
+  std::ofstream(file, std::ios::trunc) << j.dump();
+
+  auto full = Document::Load(file);
+  EXPECT_EQ(full->NextTag(), 2147483647);
+  full->Save(file);
+  EXPECT_EQ(Document::Load(file)->NextTag(), 2147483647);
+  InstallHostClasses(full);
+  auto m = com::Create<cad::SolidModeller>(cad::classes::kSolidModeller);
+  m->CreateBox(0.01, 0.01, 0.01, *Point(0, 0, 0), *Vector(1, 0, 0), *Vector(0, 0, 1));
+  EXPECT_NE(m->Status(), 0);
+  EXPECT_EQ(full->SolidCount(), 1u);
+  EXPECT_EQ(full->NextTag(), 2147483647);
+  InstallHostClasses(doc);
+}
+
 TEST_F(DrawingTest, ADamagedOrForeignFileIsAClearErrorNamingIt) {
   Box(10, 10, 10, 0, 0, 0);
   const fs::path dir = TempDir();
@@ -276,7 +302,7 @@ TEST_F(DrawingTest, ADamagedOrForeignFileIsAClearErrorNamingIt) {
   ASSERT_NE(brep, std::string::npos);
   std::string badShape = text;
   badShape.replace(text.find("Locations", brep), 9, "Lokations");
-  const std::vector<std::pair<const char*, std::string>> cases = {
+  std::vector<std::pair<const char*, std::string>> cases = {
       {"truncated", text.substr(0, text.size() / 2)},
       {"not a drawing", "{\"format\": \"something else\"}"},
       {"binary junk", std::string("\x89PNG\r\n\x1a\n\0\0", 10)},
@@ -284,6 +310,33 @@ TEST_F(DrawingTest, ADamagedOrForeignFileIsAClearErrorNamingIt) {
       {"a damaged shape", badShape},
       {"a newer version", "{\"format\": \"korvex-drawing\", \"version\": 99}"},
   };
+  // Numbers the int fields cannot hold: they used to wrap, truncate or overflow on loading, and the
+  // largest tag left no tag for the next solid.
+  const auto edited = [&](const char* pointer, nlohmann::json value) {
+    auto j = nlohmann::json::parse(text);
+    j[nlohmann::json::json_pointer(pointer)] = std::move(value);
+    return j.dump();
+  };
+  const std::vector<std::pair<const char*, std::string>> numbers = {
+      {"the largest tag", edited("/solids/0/tag", 2147483647)},
+      {"a tag past int", edited("/solids/0/tag", 4294967297u)},
+      {"a fractional tag", edited("/solids/0/tag", 1.5)},
+      {"a huge colour", edited("/solids/0/colour", 1e300)},
+      {"a layer past int16", edited("/solids/0/layer", 40000)},
+      {"a layer index past int16", edited("/layers/0/index", -40000)},
+      {"a huge version", edited("/version", -1e300)},
+      {"a huge record flag",
+       edited("/solids/0/records",
+              nlohmann::json::parse(R"([{"class": "", "texts": [], "flags": [1, 1e300, 0],
+                                       "origin": [0, 0, 0], "direction": [0, 0, 1],
+                                       "values": []}])"))},
+      {"a record value index past int",
+       edited("/solids/0/records",
+              nlohmann::json::parse(R"([{"class": "", "texts": [], "flags": [1, 2, 3],
+                                       "origin": [0, 0, 0], "direction": [0, 0, 1],
+                                       "values": [[-2147483649, 1]]}])"))},
+  };
+  cases.insert(cases.end(), numbers.begin(), numbers.end());
   for (const auto& [name, content] : cases) {
     SCOPED_TRACE(name);
     const fs::path file = dir / (std::string(name) + ".kxd");
