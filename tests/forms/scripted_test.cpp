@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/forms/scripted/script.h"
 #include "platform/forms/scripted/scripted_backend.h"
 #include "test_forms.h"
 
@@ -239,6 +240,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"answer maybe", "expected answer ok|yes|no"},
         BadLine{"answer", "expected answer ok|yes|no"}),
     [](const auto& info) { return "Line" + std::to_string(info.index); });
+
+// A line of only a vertical tab or a form feed once reached the tokenizer, which found nothing in
+// it and read past its end.
+TEST(ScriptedBackend, LinesOfAnyBlanksAreBlankLines) {
+  const auto script =
+      forms::script::Parse("dialog F\n\v\n \f\t\r\n\v# note\n\v enter \f\n", "my.script");
+  ASSERT_EQ(script.size(), 2u);
+  EXPECT_EQ(script[1].op, forms::script::Op::Enter);
+  EXPECT_EQ(script[1].line, 5);
+}
 
 TEST(ScriptedBackend, ScriptFilesAreReadAndAMissingOneIsNamed) {
   std::string path = ::testing::TempDir() + "/forms_answers.txt";

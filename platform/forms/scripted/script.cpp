@@ -1,11 +1,18 @@
 // Reading and writing lines of the answers script (see script.h).
 #include "platform/forms/scripted/script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
 namespace forms::script {
 namespace {
+
+// Blanks as the tokenizer sees them; the test for a blank line must use the same, or a line of
+// only, say, a vertical tab reaches the tokenizer with nothing in it.
+bool IsBlank(char c) {
+  return std::isspace(static_cast<unsigned char>(c));
+}
 
 struct Token {
   enum Kind { Word, String, Index } kind = Word;
@@ -25,15 +32,13 @@ class LineParser {
     std::vector<Token> tokens;
     size_t i = 0;
     while (true) {
-      while (i < line_.size() && std::isspace(static_cast<unsigned char>(line_[i]))) ++i;
+      while (i < line_.size() && IsBlank(line_[i])) ++i;
       if (i >= line_.size()) break;
       if (line_[i] == '"') {
         tokens.push_back(ReadString(i));
       } else {
         size_t start = i;
-        while (i < line_.size() && !std::isspace(static_cast<unsigned char>(line_[i])) &&
-               line_[i] != '"')
-          ++i;
+        while (i < line_.size() && !IsBlank(line_[i]) && line_[i] != '"') ++i;
         std::string word = line_.substr(start, i - start);
         Token token;
         if (word[0] == '#') {
@@ -177,8 +182,8 @@ std::vector<Instruction> Parse(const std::string& text, const std::string& sourc
     pos = end + 1;
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == '#') continue;
+    const auto first = std::find_if_not(line.begin(), line.end(), IsBlank);
+    if (first == line.end() || *first == '#') continue;
     result.push_back(ParseLine(line, number, sourceName + ":" + std::to_string(number)));
   }
   return result;
