@@ -65,8 +65,14 @@ std::string CallArgs::String(std::size_t i) const {
 cad::Variant CallArgs::Value(std::size_t i) const {
   const Json& v = At(i);
   try {
-    return com::wire::ToVariant(v, [this](const Json& ref) {
+    return com::wire::ToVariant(v, [this, i](const Json& ref) {
       auto object = context_.Resolve(ref);
+      // A value may end up stored in a host object (a list item, typed or by name). Objects that
+      // hold other objects could then close a cycle (a list holding itself) that would outlive
+      // the client's connection; no caller hands them over as values.
+      const std::string_view kind = InterfaceOf(*object);
+      if (kind == "CadList" || kind == "GeomOperation" || kind == "SolidModeller")
+        Fail(i, "must not be a " + std::string(kind));
       keepAlive_.push_back(object);
       return object;
     });

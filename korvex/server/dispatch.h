@@ -51,6 +51,7 @@ class CallArgs {
   int Int(std::size_t i) const;
   std::int16_t Int16(std::size_t i) const;
   std::string String(std::size_t i) const;
+  // Any value; an object that holds other objects (a list, an operation, a modeller) is refused.
   cad::Variant Value(std::size_t i) const;
   cad::ObjectPtr Object(std::size_t i) const;
   template <class T>

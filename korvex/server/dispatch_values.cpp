@@ -1,5 +1,5 @@
 // Wire methods of CadList, CadVector and CadPoint. List items are any value: numbers, strings,
-// null or object references.
+// null or object references (of objects that hold no others; see CallArgs::Value).
 #include "cad/cad_list.h"
 #include "cad/geometry.h"
 #include "korvex/server/dispatch.h"
@@ -18,16 +18,7 @@ void AddList(MethodTable& t) {
   t.push_back(Entry<L>("CadList", "Kind", Nullary<&L::Kind, L>));
   t.push_back(Entry<L>("CadList", "Add", [](L& l, CallArgs& a) -> Json {
     a.ExpectCount(1);
-    cad::Variant item = a.Value(0);
-    // Objects that hold lists could close a cycle (a list holding itself), which would outlive
-    // the client's connection; no caller puts them in lists.
-    if (const auto* o = std::get_if<cad::ObjectPtr>(&item); o && *o) {
-      const std::string_view kind = InterfaceOf(**o);
-      if (kind == "CadList" || kind == "GeomOperation" || kind == "SolidModeller")
-        throw ProtocolError(com::wire::kInvalidParams,
-                            "argument 1 of CadList.Add must not be a " + std::string(kind));
-    }
-    l.Add(item);
+    l.Add(a.Value(0));
     return nullptr;
   }));
   t.push_back(Entry<L>("CadList", "Count", Nullary<&L::Count, L>));
