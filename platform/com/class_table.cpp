@@ -55,6 +55,10 @@ cad::ObjectPtr CreateObject(std::string_view progId) {
   if (!path)
     throw ComError("class \"" + id + "\" is not registered (registry " + registry::Path().string() +
                    ")");
+  // A relative path would be found from whatever the working folder happens to be.
+  if (!std::filesystem::path(*path).is_absolute())
+    throw ComError("class \"" + id + "\" is registered with the relative library path \"" + *path +
+                   "\" (registry " + registry::Path().string() + "); register the library again");
   std::shared_ptr<PluginLibrary> library;
   {
     std::lock_guard lock(t.mutex);

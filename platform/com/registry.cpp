@@ -2,12 +2,14 @@
 #include "platform/com/registry.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/com/class_table.h"
 
@@ -23,6 +25,37 @@ std::map<std::string, std::string> Parse(std::istream& in) {
     entries[line.substr(0, tab)] = line.substr(tab + 1);
   }
   return entries;
+}
+
+// One entry is one line with one tab, and a line starting with # is a comment: a tab or a line
+// break inside an identifier or a path would make the file say something else than was written
+// (another entry, say).
+void CheckEntry(const std::string& progId, const std::string& libraryPath) {
+  auto plain = [](const std::string& text) {
+    return !text.empty() && text.find_first_of("\t\r\n") == std::string::npos;
+  };
+  if (!plain(progId) || progId[0] == '#')
+    throw ComError("cannot register the class \"" + progId +
+                   "\": an identifier is one line of text without tabs, not starting with #");
+  if (!plain(libraryPath) || !std::filesystem::path(libraryPath).is_absolute())
+    throw ComError("cannot register the class \"" + progId + "\" as served by \"" + libraryPath +
+                   "\": the library must be named by an absolute path on one line without tabs");
+}
+
+// The user's home folder: $HOME, else the user database. Never a shared folder such as /tmp,
+// where another user could plant a registry that makes this user's programs load their library.
+std::filesystem::path HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+      found->pw_dir && *found->pw_dir)
+    return found->pw_dir;
+  throw ComError(
+      "cannot tell where the class registry lives: neither XDG_CONFIG_HOME nor HOME is "
+      "set, and user " +
+      std::to_string(::geteuid()) + " has no home folder");
 }
 
 // Holds an advisory lock on "<registry>.lock" for the life of the object.
@@ -80,13 +113,8 @@ auto Modify(Change change) {
 
 std::filesystem::path Path() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::filesystem::path base;
-  if (config && *config) {
-    base = config;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::filesystem::path(home && *home ? home : "/tmp") / ".config";
-  }
+  const std::filesystem::path base =
+      config && *config ? std::filesystem::path(config) : HomeFolder() / ".config";
   return base / "korvex" / "classes";
 }
 
@@ -103,6 +131,7 @@ std::optional<std::string> Find(const std::string& progId) {
 }
 
 void Write(const std::string& progId, const std::string& libraryPath) {
+  CheckEntry(progId, libraryPath);
   Modify([&](auto& entries) {
     entries[progId] = libraryPath;
     return true;

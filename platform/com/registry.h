@@ -11,10 +11,12 @@
 
 namespace com::registry {
 
+// Throws ComError when neither XDG_CONFIG_HOME nor a home folder can be found.
 std::filesystem::path Path();
 std::map<std::string, std::string> ReadAll();
 std::optional<std::string> Find(const std::string& progId);
-// Adds or replaces the entry. Throws ComError naming the file on failure.
+// Adds or replaces the entry. Throws ComError naming the file on failure, and for an identifier or
+// a path that is not one line without tabs, or a path that is not absolute.
 void Write(const std::string& progId, const std::string& libraryPath);
 // Removes the entry only if it still names libraryPath (another library's registration of the same
 // identifier is left alone). Returns whether an entry was removed.

@@ -1,0 +1,112 @@
+// The class registry file as other processes and users may leave it: entries that would change
+// the meaning of the file are refused on writing, a relative library path is never loaded, and
+// without HOME the registry stays in the user's own home folder rather than a shared one.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "platform/com/class_table.h"
+#include "platform/com/registry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets an environment variable for the life of the object (unset when value is null).
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    config_ = fs::temp_directory_path() /
+              ("com-registry-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(config_);
+    env_.emplace("XDG_CONFIG_HOME", config_.c_str());
+  }
+  void TearDown() override {
+    env_.reset();
+    std::error_code ec;
+    fs::remove_all(config_, ec);
+  }
+  static std::string FileText() {
+    std::ifstream in(com::registry::Path());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  fs::path config_;
+  std::optional<ScopedEnv> env_;
+};
+
+TEST_F(RegistryTest, EntriesThatWouldChangeTheFileAreRefused) {
+  com::registry::Write("Good.Class", "/opt/good/libgood.so");
+  const std::string before = FileText();
+  struct Case {
+    const char* what;
+    std::string progId, path;
+  };
+  const Case cases[] = {
+      {"tab in the identifier", "Bad\tClass", "/opt/bad/libbad.so"},
+      {"line break in the identifier", "Bad.Class\nEvil.Class", "/opt/bad/libbad.so"},
+      {"identifier read as a comment", "#Bad.Class", "/opt/bad/libbad.so"},
+      {"empty identifier", "", "/opt/bad/libbad.so"},
+      {"line break in the path", "Bad.Class", "/opt/bad/lib.so\nEvil.Class\t/tmp/evil.so"},
+      {"relative path", "Bad.Class", "libbad.so"},
+      {"empty path", "Bad.Class", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_THROW(com::registry::Write(c.progId, c.path), com::ComError) << c.what;
+    EXPECT_EQ(FileText(), before) << c.what;
+  }
+  EXPECT_EQ(com::registry::ReadAll(),
+            (std::map<std::string, std::string>{{"Good.Class", "/opt/good/libgood.so"}}));
+}
+
+TEST_F(RegistryTest, ARelativeLibraryPathIsNeverLoaded) {
+  fs::create_directories(com::registry::Path().parent_path());
+  std::ofstream(com::registry::Path()) << "Relative.Class\tlibrelative.so\n";
+  try {
+    com::CreateObject("Relative.Class");
+    ADD_FAILURE() << "created an object from a relative library path";
+  } catch (const com::ComError& e) {
+    EXPECT_NE(std::string(e.what()).find("relative library path"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(RegistryTest, WithoutHomeTheRegistryStaysInTheUsersOwnHome) {
+  const passwd* user = ::getpwuid(::geteuid());
+  if (user == nullptr || user->pw_dir == nullptr || *user->pw_dir == '\0')
+    GTEST_SKIP() << "this user has no home folder in the user database";
+  ScopedEnv noConfig("XDG_CONFIG_HOME", nullptr), noHome("HOME", nullptr);
+  EXPECT_EQ(com::registry::Path(), fs::path(user->pw_dir) / ".config" / "korvex" / "classes");
+}
+
+}  // namespace
