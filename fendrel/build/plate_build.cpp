@@ -11,13 +11,6 @@
 
 namespace fendrel {
 
-bool PlateStepOk(CommandState& s) {
-  cad::SolidModeller& m = Use(s.SolidModeller);
-  if (m.Status() == 0) return true;
-  m.ClearStatus();
-  return false;
-}
-
 void LoadThicknessChoices(CommandState& s, const std::string& linkTable) {
   std::fill(s.ThicknessChoices.begin(), s.ThicknessChoices.end(), 0.0);
   if (!s.CatalogueDatabase) throw dao::Error("the catalogue is not open", {}, linkTable);
@@ -63,7 +56,7 @@ void BuildPlate(CommandState& s, double thickness) {
   for (int n : step.Records) {
     if (!IsDrawn(s.PlateRecords[n].Solid)) continue;
     modeller.Delete(*s.PlateRecords[n].Solid);
-    if (!PlateStepOk(s)) return;
+    if (!ModellerOk(s)) return;
     deleted = true;
   }
   if (deleted) cad.Redraw();
@@ -78,7 +71,7 @@ void BuildPlate(CommandState& s, double thickness) {
     SetPlateOrigin(s, InModelUnits(s, s.PlateRecords[n].X), y, z);
     SetPlateDirections(s, step.DirZ);
     modeller.CreateBox(sizeX, sizeY, depth, *s.PlateOrigin, *s.DirX, *s.DirZ);
-    if (!PlateStepOk(s)) {
+    if (!ModellerOk(s)) {
       cad.EndGeometry();
       return;
     }
@@ -101,7 +94,7 @@ bool BuildPreviewMarkers(CommandState& s, const MarkerSet& A, const MarkerSet& B
     for (const auto& [sx, sy] : {std::pair{1, 1}, {-1, 1}, {1, -1}, {-1, -1}}) {
       SetPlateOrigin(s, b1 + sx * px / 2, b2 + sy * py / 2, b3 + level / 2);
       modeller.CreateCylinder(radius, height, *s.PlateOrigin, Use(s.DirX), Use(s.DirZ));
-      if (!PlateStepOk(s)) {
+      if (!ModellerOk(s)) {
         cad.EndGeometry();
         return false;
       }

@@ -33,7 +33,4 @@ void SetPlateDirections(CommandState& s, double dirZ);
 // Redraw, close the catalogue, unload the size dialog.
 void FinishMould(CommandState& s);
 
-// True when the modeller's status is 0; otherwise clears it and returns false.
-bool PlateStepOk(CommandState& s);
-
 }  // namespace fendrel

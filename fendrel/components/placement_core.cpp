@@ -367,13 +367,6 @@ std::shared_ptr<cad::Solid> UniteSolids(CommandState& s, int sizeHint,
 
 // ---- Host status --------------------------------------------------------------------------------
 
-bool ModellerOk(CommandState& s) {
-  cad::SolidModeller& modeller = Use(s.SolidModeller);
-  if (modeller.Status() == 0) return true;
-  modeller.ClearStatus();
-  return false;
-}
-
 bool GeometryStepOk(CommandState& s) {
   if (ModellerOk(s)) return true;
   Use(s.CadSystem).EndGeometry();

@@ -144,9 +144,6 @@ std::shared_ptr<cad::Solid> UniteSolids(CommandState& s, int sizeHint,
 
 // ---- Host status --------------------------------------------------------------------------------
 
-// True when the modeller's status is 0; otherwise clears it and returns false.
-bool ModellerOk(CommandState& s);
-
 // A builder's test after a primitive or boolean inside its geometry bracket: true when the status
 // is 0; otherwise clears the status, closes the bracket with EndGeometry and returns false (the
 // builder then ends; its ModelUnitsScope converts its values back).

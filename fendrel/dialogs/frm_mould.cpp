@@ -119,7 +119,7 @@ void ShowSizePreview(CommandState& s) {
   PlateRecord& preview = s.PlateRecords[1];
   if (preview.Solid && preview.Solid->Tag() != 0) {
     modeller.Delete(*preview.Solid);
-    if (!PlateStepOk(s)) return;
+    if (!ModellerOk(s)) return;
   }
   DeletePreviewMarkers(s);
   ReadMouldRow(s);
@@ -138,7 +138,7 @@ void ShowSizePreview(CommandState& s) {
                  InModelUnits(s, preview.Z));
   SetPlateDirections(s, 1);
   modeller.CreateBox(sizeX, sizeY, depth, *s.PlateOrigin, *s.DirX, *s.DirZ);
-  if (!PlateStepOk(s)) {
+  if (!ModellerOk(s)) {
     cad.EndGeometry();
     return;
   }
@@ -178,7 +178,7 @@ void DeletePreviewMarkers(CommandState& s) {
     auto& marker = s.PreviewMarkers[i];
     if (!marker || marker->Tag() == 0) continue;  // never drawn, or already gone
     modeller.Delete(*marker);
-    if (!PlateStepOk(s)) return;
+    if (!ModellerOk(s)) return;
   }
   Use(s.CadSystem).Redraw();
 }

@@ -1,9 +1,17 @@
-// Path resolution against the plug-in's folder.
+// The command state's two small services: the modeller's status test that follows every host
+// solid operation, and relative paths resolved against the plug-in's folder.
 #include "fendrel/shell/command_state.h"
 
 #include <algorithm>
 
 namespace fendrel {
+
+bool ModellerOk(CommandState& s) {
+  cad::SolidModeller& modeller = Use(s.SolidModeller);
+  if (modeller.Status() == 0) return true;
+  modeller.ClearStatus();
+  return false;
+}
 
 std::string PluginPath(const CommandState& s, std::string_view relative) {
   std::string rel(relative);

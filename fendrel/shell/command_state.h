@@ -202,6 +202,10 @@ inline double InModelUnits(CommandState& s, double mm) {
   return mm;
 }
 
+// True when the modeller's status is 0; otherwise clears the status and returns false. Every host
+// solid operation is followed by this test.
+bool ModellerOk(CommandState& s);
+
 // Entry i of ThicknessChoices, 0 where the list holds none.
 inline double ThicknessChoice(const CommandState& s, int i) {
   return i >= 0 && i < static_cast<int>(s.ThicknessChoices.size()) ? s.ThicknessChoices[i] : 0.0;
