@@ -39,6 +39,16 @@ QStringList ToQt(const std::vector<std::string>& items) {
   return list;
 }
 
+// True when a list widget's entries (count and text of each) are those of the model: a list is
+// refilled only when they differ, which keeps its scroll position and current row.
+template <class TextAt>
+bool Shows(int count, TextAt textAt, const QStringList& items) {
+  if (count != items.size()) return false;
+  for (int i = 0; i < count; ++i)
+    if (textAt(i) != items[i]) return false;
+  return true;
+}
+
 bool IsUserFocusChange(Qt::FocusReason reason) {
   return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
          reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason ||
@@ -108,14 +118,8 @@ void FormWindow::CreateWidgets() {
       case ControlKind::ListBox: {
         auto* list = new QListWidget(this);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
-        connect(list, &QListWidget::currentRowChanged, this, [this, control](int row) {
-          if (syncing_ || row < 0) return;
-          Post([control, row](FormWindow& w) {
-            w.DispatchControl(control, [row](Control& c) {
-              if (row < c.ListCount()) c.SetListIndex(row);
-            });
-          });
-        });
+        connect(list, &QListWidget::currentRowChanged, this,
+                [this, control](int row) { Picked(control, row); });
         widget = list;
         break;
       }
@@ -123,31 +127,17 @@ void FormWindow::CreateWidgets() {
         auto* combo = new QComboBox(this);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
-        connect(combo, &QComboBox::activated, this, [this, control](int index) {
-          if (syncing_ || index < 0) return;
-          Post([control, index](FormWindow& w) {
-            w.DispatchControl(control, [index](Control& c) {
-              if (index < c.ListCount()) c.SetListIndex(index);
-            });
-          });
-        });
-        connect(combo, &QComboBox::editTextChanged, this, [this, control](const QString& text) {
-          if (syncing_ || form_ == nullptr || form_->FindControl(control->Name()) != control)
-            return;
-          SyncGuard guard(syncing_);
-          control->SetText(text.toStdString());
-        });
+        connect(combo, &QComboBox::activated, this,
+                [this, control](int index) { Picked(control, index); });
+        connect(combo, &QComboBox::editTextChanged, this,
+                [this, control](const QString& text) { Typed(control, text); });
         widget = combo;
         break;
       }
       case ControlKind::TextBox: {
         auto* edit = new QLineEdit(this);
-        connect(edit, &QLineEdit::textEdited, this, [this, control](const QString& text) {
-          if (syncing_ || form_ == nullptr || form_->FindControl(control->Name()) != control)
-            return;
-          SyncGuard guard(syncing_);
-          control->SetText(text.toStdString());
-        });
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, control](const QString& text) { Typed(control, text); });
         widget = edit;
         break;
       }
@@ -174,6 +164,21 @@ void FormWindow::CreateWidgets() {
     byWidget_[widget] = control;
     items_[control->Name()] = Item{control, widget, ""};
   }
+}
+
+void FormWindow::Picked(Control* control, int index) {
+  if (syncing_ || index < 0) return;
+  Post([control, index](FormWindow& w) {
+    w.DispatchControl(control, [index](Control& c) {
+      if (index < c.ListCount()) c.SetListIndex(index);
+    });
+  });
+}
+
+void FormWindow::Typed(Control* control, const QString& text) {
+  if (syncing_ || form_ == nullptr || form_->FindControl(control->Name()) != control) return;
+  SyncGuard guard(syncing_);
+  control->SetText(text.toStdString());
 }
 
 int FormWindow::PixelsX(int twips) const {
@@ -259,10 +264,9 @@ void FormWindow::SyncControl(Item& item) {
       break;
     case ControlKind::ListBox: {
       auto* list = static_cast<QListWidget*>(w);
-      QStringList items = ToQt(c.Items());
-      bool same = list->count() == items.size();
-      for (int i = 0; same && i < list->count(); ++i) same = list->item(i)->text() == items[i];
-      if (!same) {
+      const QStringList items = ToQt(c.Items());
+      if (!Shows(
+              list->count(), [list](int i) { return list->item(i)->text(); }, items)) {
         list->clear();
         list->addItems(items);
       }
@@ -275,10 +279,9 @@ void FormWindow::SyncControl(Item& item) {
     }
     case ControlKind::ComboBox: {
       auto* combo = static_cast<QComboBox*>(w);
-      QStringList items = ToQt(c.Items());
-      bool same = combo->count() == items.size();
-      for (int i = 0; same && i < combo->count(); ++i) same = combo->itemText(i) == items[i];
-      if (!same) {
+      const QStringList items = ToQt(c.Items());
+      if (!Shows(
+              combo->count(), [combo](int i) { return combo->itemText(i); }, items)) {
         combo->clear();
         combo->addItems(items);
       }

@@ -59,6 +59,11 @@ class FormWindow : public QDialog {
   };
 
   void CreateWidgets();
+  // A pick in a list or combo box by the user: reaches the model from a queued call (the handler
+  // may refill the very list whose signal is being emitted).
+  void Picked(Control* control, int index);
+  // Text typed into a text box or a combo box's edit field: the model's text follows at once.
+  void Typed(Control* control, const QString& text);
   void SyncGeometry();
   void SyncControl(Item& item);
   QRect PixelRect(int left, int top, int width, int height) const;
