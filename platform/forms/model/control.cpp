@@ -12,15 +12,6 @@ bool IsList(ControlKind kind) {
   return kind == ControlKind::ListBox || kind == ControlKind::ComboBox;
 }
 
-// Runs a handler on a copy: the handler may unload the form, which retires this control and its
-// std::function while the call is still running.
-void Raise(const std::function<void()>& handler) {
-  if (!handler) return;
-  detail::EventScope scope;
-  auto copy = handler;
-  copy();
-}
-
 }  // namespace
 
 Control::Control(Form& owner, std::string name, ControlKind kind)
@@ -95,15 +86,15 @@ void Control::SetListIndex(int index) {
   listIndex_ = index;
   if (kind_ == ControlKind::ComboBox) text_ = index >= 0 ? items_[static_cast<size_t>(index)] : "";
   Changed();
-  if (index >= 0) Raise(onClick);
+  if (index >= 0) detail::RaiseEvent(onClick);
 }
 
 void Control::Click() {
-  Raise(onClick);
+  detail::RaiseEvent(onClick);
 }
 
 void Control::LostFocus() {
-  Raise(onLostFocus);
+  detail::RaiseEvent(onLostFocus);
 }
 
 void Control::Changed() {

@@ -1,4 +1,5 @@
-// Deferred destruction of what Unload takes off a form (see dispatch.h).
+// Running event handlers and the deferred destruction of what Unload takes off a form (see
+// dispatch.h).
 #include "platform/forms/model/dispatch.h"
 
 #include <utility>
@@ -40,6 +41,13 @@ EventScope::EventScope() {
 EventScope::~EventScope() {
   --TheGraveyard().depth;
   FlushIfIdle();
+}
+
+void RaiseEvent(const std::function<void()>& handler) {
+  if (!handler) return;
+  EventScope scope;
+  auto copy = handler;
+  copy();
 }
 
 void Retire(std::vector<std::unique_ptr<Control>> controls,

@@ -4,6 +4,7 @@
 // event of any form is running any more.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,10 @@ class EventScope {
   EventScope(const EventScope&) = delete;
   EventScope& operator=(const EventScope&) = delete;
 };
+
+// Runs an event handler (if set) inside an EventScope, on a copy: the handler may unload the form,
+// which retires the control or form state that holds the std::function while it is running.
+void RaiseEvent(const std::function<void()>& handler);
 
 // Hands over what an Unload took off a form; destroyed now when no event runs, else later.
 void Retire(std::vector<std::unique_ptr<Control>> controls,

@@ -124,11 +124,7 @@ void Form::Load() {
   EnsureDesigned();
   if (loaded_) return;
   loaded_ = true;  // before onLoad: its own control accesses must not load again
-  if (onLoad) {
-    detail::EventScope scope;
-    auto handler = onLoad;
-    handler();
-  }
+  detail::RaiseEvent(onLoad);
 }
 
 void Form::ShowModal() {
@@ -173,10 +169,7 @@ bool Form::KeepOnTop() {
 }
 
 void Form::Activate() {
-  if (!onActivate) return;
-  detail::EventScope scope;
-  auto handler = onActivate;
-  handler();
+  detail::RaiseEvent(onActivate);
 }
 
 void Form::PressEnter() {
