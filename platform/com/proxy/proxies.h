@@ -29,6 +29,9 @@ class RemoteHandle {
   wire::Json CallMethod(std::string_view method, wire::Json args) const;
   // The value of a method call.
   wire::Json Value(std::string_view method, wire::Json args = wire::Json::array()) const;
+  // The value of a method call as a number / an integer (see AsNumber, AsInt).
+  double NumberValue(std::string_view method, wire::Json args = wire::Json::array()) const;
+  int IntValue(std::string_view method, wire::Json args = wire::Json::array()) const;
 
  protected:
   const std::string& RemoteClass() const { return className_; }

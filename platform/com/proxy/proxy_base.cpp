@@ -29,6 +29,14 @@ wire::Json RemoteHandle::Value(std::string_view method, wire::Json args) const {
   return value == result.end() ? wire::Json() : std::move(*value);
 }
 
+double RemoteHandle::NumberValue(std::string_view method, wire::Json args) const {
+  return AsNumber(Value(method, std::move(args)), method);
+}
+
+int RemoteHandle::IntValue(std::string_view method, wire::Json args) const {
+  return AsInt(Value(method, std::move(args)), method);
+}
+
 wire::Json RefOf(Connection& connection, const cad::Object& object) {
   const auto* handle = dynamic_cast<const RemoteHandle*>(&object);
   if (!handle || &handle->Link() != &connection)

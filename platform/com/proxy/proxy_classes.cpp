@@ -9,11 +9,13 @@ namespace {
 
 using Json = wire::Json;
 
+// The object a method call answers (null for none), as a proxy of the interface due.
 template <class T>
-std::shared_ptr<T> Typed(Connection& c, const Json& value, std::string_view method,
+std::shared_ptr<T> Typed(const RemoteHandle& self, std::string_view method,
                          const char* interfaceName) {
+  const Json value = self.Value(method);
   if (value.is_null()) return nullptr;
-  auto object = std::dynamic_pointer_cast<T>(MakeProxy(c, value));
+  auto object = std::dynamic_pointer_cast<T>(MakeProxy(self.Link(), value));
   if (!object)
     throw cad::DispatchError(std::string(method) + ": the host answered an object that is not a " +
                              interfaceName);
@@ -34,18 +36,15 @@ class CadSystemProxy : public Proxy<cad::CadSystem> {
   void Redraw() override { Value("CadSystem.Redraw"); }
   void RunHostCommand(int command) override { Value("CadSystem.RunHostCommand", {command}); }
   std::int16_t LayerIndex(std::string_view name) override {
-    return static_cast<std::int16_t>(
-        AsInt(Value("CadSystem.LayerIndex", {std::string(name)}), "CadSystem.LayerIndex"));
+    return static_cast<std::int16_t>(IntValue("CadSystem.LayerIndex", {std::string(name)}));
   }
-  int LastError() const override {
-    return AsInt(Value("CadSystem.LastError"), "CadSystem.LastError");
-  }
+  int LastError() const override { return IntValue("CadSystem.LastError"); }
   void CreateLayer(std::string_view name, std::int16_t& indexOut) override {
     Json result = CallMethod("CadSystem.CreateLayer", {std::string(name), indexOut});
     indexOut = static_cast<std::int16_t>(AsInt(result.at("args").at(1), "CadSystem.CreateLayer"));
   }
   int LayerState(std::int16_t index) const override {
-    return AsInt(Value("CadSystem.LayerState", {index}), "CadSystem.LayerState");
+    return IntValue("CadSystem.LayerState", {index});
   }
   void SetLayerState(std::int16_t index, int state) override {
     Value("CadSystem.SetLayerState", {index, state});
@@ -67,18 +66,16 @@ class EntityStyleProxy : public Proxy<cad::EntityStyle> {
   using Proxy::Proxy;
   void SetColour(int colour) override { Value("EntityStyle.SetColour", {colour}); }
   void SetLayer(int layer) override { Value("EntityStyle.SetLayer", {layer}); }
-  int IsOnLayer(int layer) const override {
-    return AsInt(Value("EntityStyle.IsOnLayer", {layer}), "EntityStyle.IsOnLayer");
-  }
+  int IsOnLayer(int layer) const override { return IntValue("EntityStyle.IsOnLayer", {layer}); }
 };
 
 class SolidProxy : public Proxy<cad::Solid> {
  public:
   using Proxy::Proxy;
-  int Tag() const override { return AsInt(Value("Solid.Tag"), "Solid.Tag"); }
+  int Tag() const override { return IntValue("Solid.Tag"); }
   void Fetch() override { Value("Solid.Fetch"); }
   std::shared_ptr<cad::EntityStyle> Style() override {
-    return Typed<cad::EntityStyle>(Link(), Value("Solid.Style"), "Solid.Style", "EntityStyle");
+    return Typed<cad::EntityStyle>(*this, "Solid.Style", "EntityStyle");
   }
   void Commit() override { Value("Solid.Commit"); }
 };
@@ -87,9 +84,9 @@ class CadListProxy : public Proxy<cad::CadList> {
  public:
   using Proxy::Proxy;
   void Init(int sizeHint, int kind) override { Value("CadList.Init", {sizeHint, kind}); }
-  int Kind() const override { return AsInt(Value("CadList.Kind"), "CadList.Kind"); }
+  int Kind() const override { return IntValue("CadList.Kind"); }
   void Add(const cad::Variant& item) override { Value("CadList.Add", {Encode(Link(), item)}); }
-  int Count() const override { return AsInt(Value("CadList.Count"), "CadList.Count"); }
+  int Count() const override { return IntValue("CadList.Count"); }
   cad::Variant Item(int index) const override {
     return Decode(Link(), Value("CadList.Item", {index}));
   }
@@ -102,9 +99,9 @@ class TripleProxy : public Proxy<I> {
   TripleProxy(Connection& c, const Json& ref, std::string interfaceName)
       : Proxy<I>(c, ref), name_(std::move(interfaceName)) {}
   void Set(double x, double y, double z) override { this->Value(M("Set"), {x, y, z}); }
-  double X() const override { return AsNumber(this->Value(M("X")), M("X")); }
-  double Y() const override { return AsNumber(this->Value(M("Y")), M("Y")); }
-  double Z() const override { return AsNumber(this->Value(M("Z")), M("Z")); }
+  double X() const override { return this->NumberValue(M("X")); }
+  double Y() const override { return this->NumberValue(M("Y")); }
+  double Z() const override { return this->NumberValue(M("Z")); }
   void SetX(double v) override { this->Value(M("SetX"), {v}); }
   void SetY(double v) override { this->Value(M("SetY"), {v}); }
   void SetZ(double v) override { this->Value(M("SetZ"), {v}); }
@@ -137,17 +134,13 @@ class SolidModellerProxy : public Proxy<cad::SolidModeller> {
   void Copy(cad::Solid& solid) override { Value("SolidModeller.Copy", {R(solid)}); }
   void Delete(cad::Solid& solid) override { Value("SolidModeller.Delete", {R(solid)}); }
   std::shared_ptr<cad::Solid> LastSolid() override {
-    return Typed<cad::Solid>(Link(), Value("SolidModeller.LastSolid"), "SolidModeller.LastSolid",
-                             "Solid");
+    return Typed<cad::Solid>(*this, "SolidModeller.LastSolid", "Solid");
   }
   std::shared_ptr<cad::CadList> Solids() override {
-    return Typed<cad::CadList>(Link(), Value("SolidModeller.Solids"), "SolidModeller.Solids",
-                               "CadList");
+    return Typed<cad::CadList>(*this, "SolidModeller.Solids", "CadList");
   }
   void LoadAllSolids() override { Value("SolidModeller.LoadAllSolids"); }
-  int Status() const override {
-    return AsInt(Value("SolidModeller.Status"), "SolidModeller.Status");
-  }
+  int Status() const override { return IntValue("SolidModeller.Status"); }
   void ClearStatus() override { Value("SolidModeller.ClearStatus"); }
   void Translate(cad::CadList& solids, const cad::CadVector& direction, double distance) override {
     Value("SolidModeller.Translate", {R(solids), R(direction), distance});
@@ -165,10 +158,9 @@ class WorkPlaneProxy : public Proxy<cad::WorkPlane> {
  public:
   using Proxy::Proxy;
   void SetKind(int kind) override { Value("WorkPlane.SetKind", {kind}); }
-  int Kind() const override { return AsInt(Value("WorkPlane.Kind"), "WorkPlane.Kind"); }
+  int Kind() const override { return IntValue("WorkPlane.Kind"); }
   cad::ObjectPtr Definition() override {
-    return Typed<cad::Object>(Link(), Value("WorkPlane.Definition"), "WorkPlane.Definition",
-                              "Object");
+    return Typed<cad::Object>(*this, "WorkPlane.Definition", "Object");
   }
   void SetFrom(cad::Object& point) override { Value("WorkPlane.SetFrom", {RefOf(Link(), point)}); }
 };
@@ -187,19 +179,13 @@ class GeomOperationProxy : public Proxy<cad::GeomOperation> {
   }
   void SetCode(int code) override { Value("GeomOperation.SetCode", {code}); }
   void Execute() override { Value("GeomOperation.Execute"); }
-  bool Failed() const override {
-    return AsNumber(Value("GeomOperation.Failed"), "GeomOperation.Failed") != 0;
-  }
+  bool Failed() const override { return NumberValue("GeomOperation.Failed") != 0; }
   std::shared_ptr<cad::CadList> ResultEntities() override {
-    return Typed<cad::CadList>(Link(), Value("GeomOperation.ResultEntities"),
-                               "GeomOperation.ResultEntities", "CadList");
+    return Typed<cad::CadList>(*this, "GeomOperation.ResultEntities", "CadList");
   }
-  double ResultValue() const override {
-    return AsNumber(Value("GeomOperation.ResultValue"), "GeomOperation.ResultValue");
-  }
+  double ResultValue() const override { return NumberValue("GeomOperation.ResultValue"); }
   std::shared_ptr<cad::CadList> Results() override {
-    return Typed<cad::CadList>(Link(), Value("GeomOperation.Results"), "GeomOperation.Results",
-                               "CadList");
+    return Typed<cad::CadList>(*this, "GeomOperation.Results", "CadList");
   }
 };
 
