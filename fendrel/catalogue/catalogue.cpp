@@ -68,10 +68,16 @@ std::string RowText(const dao::Recordset& rs, const dao::Rows& rows, int field, 
   return dao::ToText(At(rs, rows, field, row));
 }
 
-void ExchangeSort(std::vector<double>& values) {
-  for (std::size_t pass = 0; pass + 1 < values.size(); ++pass)
-    for (std::size_t i = 0; i + 1 < values.size() - pass; ++i)
-      if (values[i] >= values[i + 1]) std::swap(values[i], values[i + 1]);
+void ExchangeSort(std::vector<double>& values, std::vector<double>* companions) {
+  const std::size_t n = values.size();
+  for (std::size_t pass = 0; pass + 1 < n; ++pass) {
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      if (values[i] >= values[i + 1]) {
+        std::swap(values[i], values[i + 1]);
+        if (companions) std::swap((*companions)[i], (*companions)[i + 1]);
+      }
+    }
+  }
 }
 
 }  // namespace fendrel

@@ -26,11 +26,13 @@ dao::Rows ReadAllRows(dao::Recordset& rs);
 // Field `field` of row `row` as a number; a missing field or a value that is not a number is a
 // dao::Error naming the table, the row (counted from 1) and the field position.
 double RowNumber(const dao::Recordset& rs, const dao::Rows& rows, int field, int row);
-// Field 0 of row `row` as text.
+// Field `field` of row `row` as text.
 std::string RowText(const dao::Recordset& rs, const dao::Rows& rows, int field, int row);
 
-// Ascending exchange sort: neighbours swapped while the left one is greater than or equal to the
-// right one; equal values are all kept.
-void ExchangeSort(std::vector<double>& values);
+// Ascending exchange sort in place, the one every reader of a link table uses: n - 1 passes over
+// all adjacent pairs, swapping a pair when the left one is greater than or EQUAL to the right one.
+// Equal values are all kept; `companions` (as long as `values`), when given, move with their
+// values, so the order of equal values' companions follows exactly this rule.
+void ExchangeSort(std::vector<double>& values, std::vector<double>* companions = nullptr);
 
 }  // namespace fendrel

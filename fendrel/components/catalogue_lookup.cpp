@@ -5,7 +5,6 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
-#include <utility>
 
 #include "fendrel/catalogue/catalogue.h"
 #include "platform/forms/model/backend.h"
@@ -112,15 +111,7 @@ Candidates CollectCandidates(CommandState& s, double size, int column,
 }
 
 void SortCandidates(Candidates& c) {
-  const int count = c.Count();
-  for (int pass = 0; pass < count - 1; ++pass) {
-    for (int j = 0; j + 1 < count; ++j) {
-      if (c.Values[j] >= c.Values[j + 1]) {
-        std::swap(c.Values[j], c.Values[j + 1]);
-        if (c.HasCompanions) std::swap(c.Companions[j], c.Companions[j + 1]);
-      }
-    }
-  }
+  ExchangeSort(c.Values, c.HasCompanions ? &c.Companions : nullptr);
 }
 
 std::optional<int> LargestNotAbove(const Candidates& c, double limit) {

@@ -75,9 +75,7 @@ Candidates CollectCandidates(CommandState& s, double size, int column,
                              std::optional<int> companionColumn = std::nullopt,
                              std::optional<CandidateFilter> filter = std::nullopt);
 
-// Ascending exchange sort in place: Count - 1 passes over all adjacent pairs, swapping a pair when
-// the first is greater than or EQUAL to the second; companions move with their candidates. (Equal
-// candidates are swapped too, so the order of their companions follows this rule exactly.)
+// The candidates sorted ascending in place by ExchangeSort, companions moving with them.
 void SortCandidates(Candidates& c);
 
 // Index of the last sorted candidate not greater than limit; none when there is none.
