@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "fendrel/catalogue/catalogue.h"
+#include "fendrel/shell/messages.h"
 #include "platform/forms/model/backend.h"
 
 namespace fendrel {
@@ -40,9 +41,15 @@ std::string PlainNumber(double value) {
   return out;
 }
 
-void BeepAndShow(CommandState& s, int message) {
+std::string KeyCriterion(std::string_view field, double value) {
+  return std::string(field) + " = " + PlainNumber(value);
+}
+
+void BeepAndShow(CommandState& s, int message, std::string_view detail) {
   forms::Beep();
-  forms::MessageBox(s.Messages[static_cast<std::size_t>(message)]);
+  std::string text = Msg(s, message);
+  if (!detail.empty()) text += " " + std::string(detail);
+  forms::MessageBox(text);
 }
 
 bool OpenPartTable(CommandState& s) {
@@ -77,13 +84,11 @@ bool OpenFamilyTables(CommandState& s, RuleTables& rule) {
 
 bool FindKeyedRow(CommandState& s, dao::Recordset& recordset, std::string_view keyField,
                   double size, int message) {
-  const std::string criterion = std::string(keyField) + " = " + PlainNumber(size);
+  const std::string criterion = KeyCriterion(keyField, size);
   recordset.FindFirst(criterion);
   if (!recordset.NoMatch()) return true;
-  forms::Beep();
   // The text says what is wrong; the table and the criterion in brackets say where.
-  forms::MessageBox(s.Messages[static_cast<std::size_t>(message)] + " (" + recordset.Name() + ", " +
-                    criterion + ")");
+  BeepAndShow(s, message, "(" + recordset.Name() + ", " + criterion + ")");
   return false;
 }
 

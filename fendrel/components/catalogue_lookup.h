@@ -28,6 +28,9 @@ inline constexpr int kMsgNoRuleRow = 962;       // rule table has no row for the
 // 12 -> "12", 12.5 -> "12.5", 0.5 -> "0.5", -0.25 -> "-0.25".
 std::string PlainNumber(double value);
 
+// The criterion of the rows whose `field` equals `value`: "D1 = 12".
+std::string KeyCriterion(std::string_view field, double value);
+
 // The rule recordset of one lookup, with the rule database it was opened on; released when the
 // lookup ends.
 struct RuleTables {
@@ -83,7 +86,8 @@ std::optional<int> LargestNotAbove(const Candidates& c, double limit);
 // Index of the first sorted candidate not less than limit; none when every one is below it.
 std::optional<int> SmallestNotBelow(const Candidates& c, double limit);
 
-// Beep, then the message of that number in an OK-only box with the default title.
-void BeepAndShow(CommandState& s, int message);
+// Beep, then the text of message `message` in an OK-only box with the default title, followed after
+// a blank by `detail` when there is one (what the message is about: a table, a size, a length).
+void BeepAndShow(CommandState& s, int message, std::string_view detail = {});
 
 }  // namespace fendrel

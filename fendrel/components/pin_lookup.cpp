@@ -2,7 +2,6 @@
 #include "fendrel/components/pin_lookup.h"
 
 #include "fendrel/components/placement_core.h"
-#include "platform/forms/model/backend.h"
 
 namespace fendrel {
 
@@ -21,11 +20,6 @@ bool OpenSizeRows(CommandState& s, RuleTables& rule, std::string_view keyField, 
   if (!OpenFamilyTables(s, rule)) return false;
   if (!FindKeyedRow(s, *s.PartRecordset, keyField, size, kMsgNoCatalogueRow)) return false;
   return FindKeyedRow(s, *rule.RuleRecordset, "RD1", size, kMsgNoRuleRow);
-}
-
-void ShowWithDetail(CommandState& s, int message, const std::string& detail) {
-  forms::Beep();
-  forms::MessageBox(s.Messages[static_cast<std::size_t>(message)] + " " + detail);
 }
 
 }  // namespace fendrel

@@ -25,7 +25,4 @@ void PlaceInStack(CommandState& s, DriverArgs& a, FamilyLookup lookup, FamilyBui
 // missing row.
 bool OpenSizeRows(CommandState& s, RuleTables& rule, std::string_view keyField, double size);
 
-// Beep, then the text of `message`, a blank and what it is about (a table, a size, a length).
-void ShowWithDetail(CommandState& s, int message, const std::string& detail);
-
 }  // namespace fendrel

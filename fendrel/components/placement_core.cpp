@@ -5,8 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "fendrel/components/catalogue_lookup.h"
 #include "fendrel/components/crossing_order.h"
-#include "platform/forms/model/backend.h"
 
 namespace fendrel {
 namespace {
@@ -26,8 +26,7 @@ int BodyTag(const cad::Variant& crossing) {
 }
 
 void ShowAxisNotInStack(CommandState& s) {
-  forms::Beep();
-  forms::MessageBox(s.Messages[kMsgAxisNotInStack]);
+  BeepAndShow(s, kMsgAxisNotInStack);
 }
 
 // The distance between two plane entities (operation 57).

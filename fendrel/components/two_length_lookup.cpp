@@ -3,7 +3,6 @@
 
 #include "fendrel/components/catalogue_lookup.h"
 #include "fendrel/components/pin_lookup.h"
-#include "platform/forms/model/backend.h"
 
 namespace fendrel {
 
@@ -37,9 +36,9 @@ bool LookupTwoLengths(CommandState& s, double size, SteppedPinValues& v,
   const std::optional<int> fixed = LargestNotAbove(fixing, fixingLimit);
   if (!fixed) {
     // Keeping an earlier pin's fixing length would build a pin this plate cannot hold.
-    ShowWithDetail(
+    BeepAndShow(
         s, kMsgNoFixingLength,
-        s.PartLinkTable + ", D1 = " + PlainNumber(size) + ", " + PlainNumber(fixingLimit));
+        s.PartLinkTable + ", " + KeyCriterion("D1", size) + ", " + PlainNumber(fixingLimit));
     return false;
   }
   s.FixedLength = fixing.Values[*fixed];

@@ -10,7 +10,6 @@
 #include "fendrel/components/pin_lookup.h"
 #include "fendrel/components/pin_messages.h"
 #include "fendrel/components/placement_core.h"
-#include "platform/forms/model/backend.h"
 
 namespace fendrel {
 namespace {
@@ -139,7 +138,7 @@ bool LookupZ011(CommandState& s, double size) {
   }
   if (lengths.Count() == 0) {
     // A pin of length 0 cannot be built; leave it out rather than draw a lone head.
-    ShowWithDetail(s, kMsgNoLengthListed, s.PartLinkTable + ", D1 = " + PlainNumber(size));
+    BeepAndShow(s, kMsgNoLengthListed, s.PartLinkTable + ", " + KeyCriterion("D1", size));
     return false;
   }
   return true;

@@ -158,7 +158,7 @@ void PlaceZ31(CommandState& s, DriverArgs& a) {
 }
 
 std::string Z31LinkCriterion(double size, double length) {
-  return "D = " + PlainNumber(size) + " And " + "L = " + PlainNumber(length);
+  return KeyCriterion("D", size) + " And " + KeyCriterion("L", length);
 }
 
 bool LookupZ31(CommandState& s, double size) {
@@ -189,7 +189,7 @@ bool LookupZ31(CommandState& s, double size) {
   Candidates lengths = CollectCandidates(s, size, 2, 1);
   SortCandidates(lengths);
   if (lengths.Count() == 0) {
-    ShowWithDetail(s, kMsgNoLengthListed, s.PartLinkTable + ", D = " + PlainNumber(size));
+    BeepAndShow(s, kMsgNoLengthListed, s.PartLinkTable + ", " + KeyCriterion("D", size));
     return false;
   }
   int sel = 0;
@@ -216,7 +216,7 @@ bool LookupZ31(CommandState& s, double size) {
     for (int j = 0; j < lengths.Count(); ++j)
       if (lengths.Values[j] + v.HeadDepth - s.ExtraDepth <= lengths.Companions[j]) allowed = j;
     if (!allowed) {
-      ShowWithDetail(s, kMsgNoScrewWithinDepth, s.PartLinkTable + ", D = " + PlainNumber(size));
+      BeepAndShow(s, kMsgNoScrewWithinDepth, s.PartLinkTable + ", " + KeyCriterion("D", size));
       return false;
     }
     sel = *allowed;
@@ -246,7 +246,7 @@ bool LookupZ31(CommandState& s, double size) {
   const std::string criterion = Z31LinkCriterion(size, s.CatalogueLength);
   link.FindFirst(criterion);
   if (link.NoMatch()) {
-    ShowWithDetail(s, kMsgNoScrewLinkRow, s.PartLinkTable + ", " + criterion);
+    BeepAndShow(s, kMsgNoScrewLinkRow, s.PartLinkTable + ", " + criterion);
     return false;
   }
   v.B = FieldValue(link, "B");

@@ -8,7 +8,6 @@
 #include "fendrel/components/pin_lookup.h"
 #include "fendrel/components/pin_messages.h"
 #include "fendrel/components/placement_core.h"
-#include "platform/forms/model/backend.h"
 
 namespace fendrel {
 namespace {
@@ -128,14 +127,14 @@ bool LookupZ41(CommandState& s, double size) {
   SortCandidates(lengths);
   if (lengths.Count() == 0) {
     // Without a listed length there is nothing to order; an earlier pin's length would be wrong.
-    ShowWithDetail(s, kMsgNoLengthListed, s.PartLinkTable + ", D1 = " + PlainNumber(size));
+    BeepAndShow(s, kMsgNoLengthListed, s.PartLinkTable + ", " + KeyCriterion("D1", size));
     return false;
   }
   if (const std::optional<int> j = SmallestNotBelow(lengths, s.RequiredLength)) {
     s.CatalogueLength = lengths.Values[*j];
   } else {
     s.CatalogueLength = lengths.Values.back();
-    ShowWithDetail(s, kMsgLongestPinLength, PlainNumber(s.CatalogueLength));
+    BeepAndShow(s, kMsgLongestPinLength, PlainNumber(s.CatalogueLength));
   }
   return true;
 }
