@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -19,6 +21,13 @@ const std::string* SolidEntity::Code() const {
     if (it->className == "MOULD")
       if (const std::string* code = it->Text("CODE")) return code;
   return nullptr;
+}
+
+ModellerOptions ModellerOptions::FromEnvironment() {
+  ModellerOptions options;
+  const char* mode = std::getenv("KORVEX_MODELLER");
+  if (mode && std::strcmp(mode, "plain") == 0) options = ModellerOptions{false, false};
+  return options;
 }
 
 std::shared_ptr<Document> Document::Create() {
@@ -79,6 +88,14 @@ void Document::SetShape(SolidEntity& solid, TopoDS_Shape shape) {
   assert(Contains(solid) && "SetShape of a solid of another drawing");
   solid.shape = std::move(shape);
   solid.rayCache.reset();
+  solid.coaxial.reset();
+  Changed();
+}
+
+void Document::DeferCut(SolidEntity& solid, std::vector<SolidShape::WaitingCut> tools) {
+  assert(Contains(solid) && "DeferCut on a solid of another drawing");
+  solid.shape.AddWaiting(std::move(tools));
+  solid.coaxial.reset();
   Changed();
 }
 
@@ -133,7 +150,9 @@ void Document::EndGeometry() {
   }
 }
 
-void Document::FinishPendingWork() {}
+void Document::FinishPendingWork() {
+  for (const auto& [tag, solid] : solids_) solid->shape.Get();
+}
 
 void Document::Redraw() {
   if (onRedraw) onRedraw();

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "korvex/host/solid_shape.h"
+
 namespace korvex {
 
 // One attribute record as attached to a solid (a copy of the plug-in's record object).
@@ -46,20 +48,33 @@ struct Layer {
 // Crossing queries keep a prepared intersector per solid; the drawing drops it when the shape
 // changes. Defined where the crossings are computed.
 struct RayCache;
+// The cylinders and cones a solid is the union of, when the modeller made it so; defined with the
+// coaxial unions.
+struct CoaxialForm;
 
 struct SolidEntity {
   int tag = 0;  // 0 once deleted
   std::int16_t layer = 0;
   int colour = 7;
-  TopoDS_Shape shape;
+  SolidShape shape;
   std::vector<AttributeData> records;
   std::shared_ptr<RayCache> rayCache;  // owned by the crossing code; reset on every shape change
+  std::shared_ptr<const CoaxialForm> coaxial;  // null unless known; reset on every shape change
 
   // The "CODE" text of the last "MOULD" record, or null.
   const std::string* Code() const;
 };
 
 using SolidPtr = std::shared_ptr<SolidEntity>;
+
+// How the modeller saves work. Every setting gives the same drawing; with all of them off each
+// operation is done in full the moment it is asked, which is what the others are checked against.
+struct ModellerOptions {
+  bool coaxialUnions = true;  // a union of cylinders and cones on one axis as one revolved profile
+  bool deferredCuts = true;   // cuts wait on their target until its shape is read
+  // The defaults, or all off when the environment has KORVEX_MODELLER=plain.
+  static ModellerOptions FromEnvironment();
+};
 
 class Document {
  public:
@@ -93,6 +108,9 @@ class Document {
   // Throws std::runtime_error when every tag has been given out (a loaded drawing may be full).
   SolidPtr AddSolid(TopoDS_Shape shape, std::int16_t layer = 0, int colour = 7);
   void SetShape(SolidEntity& solid, TopoDS_Shape shape);
+  // Leaves `tools` waiting on the solid's shape (see SolidShape); the solid's prepared crossings
+  // stay, as no ray that misses the tools meets anything new.
+  void DeferCut(SolidEntity& solid, std::vector<SolidShape::WaitingCut> tools);
   void SetStyle(SolidEntity& solid, std::int16_t layer, int colour);
   void AddRecord(SolidEntity& solid, AttributeData record);
   // Removes the solid from the drawing; its tag becomes 0 for every handle.
@@ -110,6 +128,8 @@ class Document {
   void FinishPendingWork();
   void Redraw();
   void FitView();
+
+  ModellerOptions modeller = ModellerOptions::FromEnvironment();
 
   // Hooks of the window and the automation server; any may be empty.
   std::function<void()> onRedraw;

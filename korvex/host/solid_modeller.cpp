@@ -6,8 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 #include "korvex/host/objects.h"
+#include "korvex/modeller/coaxial.h"
 #include "korvex/modeller/model_error.h"
 #include "korvex/modeller/shapes.h"
 
@@ -23,6 +27,32 @@ gp_Pnt PointOf(const cad::CadPoint& p) {
 gp_Vec VectorOf(const cad::CadVector& v) {
   return gp_Vec(v.X(), v.Y(), v.Z());
 }
+
+// A cylinder or cone just made, as a piece of a later coaxial union.
+std::shared_ptr<const CoaxialForm> PieceForm(const gp_Pnt& start, const gp_Vec& axis,
+                                             const gp_Vec& reference, double height,
+                                             double startRadius, double endRadius) {
+  auto form = std::make_shared<CoaxialForm>();
+  form->pieces.push_back({start, gp_Dir(axis), gp_Dir(reference), height, startRadius, endRadius});
+  return form;
+}
+
+// The union as one revolved profile when every input is a known union of coaxial pieces.
+std::optional<std::pair<TopoDS_Shape, std::shared_ptr<const CoaxialForm>>> CoaxialUnion(
+    const std::vector<SolidPtr>& inputs) {
+  auto form = std::make_shared<CoaxialForm>();
+  for (const auto& s : inputs) {
+    if (!s->coaxial) return std::nullopt;
+    form->pieces.insert(form->pieces.end(), s->coaxial->pieces.begin(), s->coaxial->pieces.end());
+  }
+  std::optional<TopoDS_Shape> shape = coaxial::Unite(form->pieces);
+  if (!shape) return std::nullopt;
+  return std::pair{std::move(*shape), std::shared_ptr<const CoaxialForm>(std::move(form))};
+}
+
+// Relative to the target's volume: a floor this close to zero might be rounding of nothing left.
+constexpr double kFloorMargin = 1e-9;
+
 }  // namespace
 
 template <class F>
@@ -90,7 +120,10 @@ void HostSolidModeller::CreateCylinder(double radius, double height,
   Run([&] {
     TopoDS_Shape cylinder = shapes::MakeCylinder(radius, height, PointOf(baseCentre),
                                                  VectorOf(reference), VectorOf(axis));
-    made_.push_back(doc_->AddSolid(std::move(cylinder)));
+    SolidPtr made = doc_->AddSolid(std::move(cylinder));
+    made->coaxial =
+        PieceForm(PointOf(baseCentre), VectorOf(axis), VectorOf(reference), height, radius, radius);
+    made_.push_back(std::move(made));
   });
 }
 
@@ -100,20 +133,33 @@ void HostSolidModeller::CreateCone(double startRadius, double height, double ang
   Run([&] {
     TopoDS_Shape cone = shapes::MakeCone(startRadius, height, angle, PointOf(startCentre),
                                          VectorOf(reference), VectorOf(axis));
-    made_.push_back(doc_->AddSolid(std::move(cone)));
+    SolidPtr made = doc_->AddSolid(std::move(cone));
+    made->coaxial = PieceForm(PointOf(startCentre), VectorOf(axis), VectorOf(reference), height,
+                              startRadius, shapes::ConeEndRadius(startRadius, height, angle));
+    made_.push_back(std::move(made));
   });
 }
 
 void HostSolidModeller::Unite(cad::CadList& solids) {
   Run([&] {
     const std::vector<SolidPtr> inputs = DrawnList(solids, false);
-    std::vector<TopoDS_Shape> shapes;
-    for (const auto& s : inputs) shapes.push_back(s->shape);
-    TopoDS_Shape united = shapes::Fuse(shapes);
+    TopoDS_Shape united;
+    std::shared_ptr<const CoaxialForm> form;
+    if (doc_->modeller.coaxialUnions && inputs.size() > 1) {
+      if (auto revolved = CoaxialUnion(inputs)) std::tie(united, form) = std::move(*revolved);
+    }
+    if (united.IsNull()) {
+      std::vector<TopoDS_Shape> shapes;
+      for (const auto& s : inputs) shapes.push_back(s->shape);
+      united = shapes::Fuse(shapes);
+      if (inputs.size() == 1) form = inputs.front()->coaxial;
+    }
     const std::int16_t layer = inputs.front()->layer;
     const int colour = inputs.front()->colour;
     for (const auto& s : inputs) doc_->RemoveSolid(*s);
-    made_.push_back(doc_->AddSolid(std::move(united), layer, colour));
+    SolidPtr made = doc_->AddSolid(std::move(united), layer, colour);
+    made->coaxial = std::move(form);
+    made_.push_back(std::move(made));
   });
 }
 
@@ -125,20 +171,41 @@ void HostSolidModeller::Subtract(cad::Solid& target, cad::CadList& tools) {
       throw ModelError(kStatusBadList, "the target is among the tools");
     std::vector<TopoDS_Shape> shapes;
     for (const auto& s : cutters) shapes.push_back(s->shape);
-    TopoDS_Shape result = shapes::Cut(into->shape, shapes);
-    doc_->SetShape(*into, std::move(result));
+    if (!DeferCut(*into, shapes)) {
+      TopoDS_Shape result = shapes::Cut(into->shape, shapes);
+      doc_->SetShape(*into, std::move(result));
+    }
     for (const auto& s : cutters) doc_->RemoveSolid(*s);
     made_.push_back(into);
     lastTarget_ = std::dynamic_pointer_cast<HostSolid>(target.weak_from_this().lock());
   });
 }
 
+bool HostSolidModeller::DeferCut(SolidEntity& target, const std::vector<TopoDS_Shape>& tools) {
+  if (!doc_->modeller.deferredCuts) return false;
+  // A cut that waits cannot fail later where the eager one would have failed now: the only
+  // failure these shapes meet is a cut that leaves nothing, and the volume floor rules it out.
+  std::vector<SolidShape::WaitingCut> waiting;
+  double toolVolume = 0;
+  for (const TopoDS_Shape& t : tools) {
+    waiting.push_back({t, shapes::BoundingBox(t)});
+    toolVolume += shapes::Volume(t);
+  }
+  const double floor = target.shape.VolumeFloor([&] { return shapes::Volume(target.shape); });
+  if (floor - toolVolume <= kFloorMargin * floor) return false;
+  target.shape.LowerFloor(toolVolume);
+  doc_->DeferCut(target, std::move(waiting));
+  return true;
+}
+
 void HostSolidModeller::Copy(cad::Solid& solid) {
   Run([&] {
     SolidPtr source = Drawn(solid);
-    SolidPtr copy = doc_->AddSolid(source->shape, source->layer, source->colour);
+    // Made now, so that the copy shares the finished geometry rather than cutting it again.
+    SolidPtr copy = doc_->AddSolid(source->shape.Get(), source->layer, source->colour);
     copy->records = source->records;
     copy->rayCache = source->rayCache;  // the same geometry: the prepared intersector serves both
+    copy->coaxial = source->coaxial;
     made_.push_back(std::move(copy));
   });
 }

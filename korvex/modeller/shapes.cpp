@@ -114,14 +114,20 @@ TopoDS_Shape MakeCone(double startRadius, double height, double angle, const gp_
   if (!std::isfinite(angle) || std::abs(angle) >= M_PI / 2)
     throw ModelError(kStatusBadSize, "the cone angle must lie strictly between -90 and 90 degrees");
   const gp_Ax2 frame = Frame(start, axis, reference);
-  double endRadius = startRadius + height * std::tan(angle);
-  if (std::abs(endRadius) < Precision::Confusion()) endRadius = 0;  // rounding gives +-1e-15
+  const double endRadius = ConeEndRadius(startRadius, height, angle);
   if (endRadius < 0) throw ModelError(kStatusBadSize, "the cone closes before its height");
-  if (std::abs(endRadius - startRadius) < Precision::Confusion()) {
+  if (endRadius == startRadius) {
     CheckLength(startRadius, "radius");
     return BRepPrimAPI_MakeCylinder(frame, startRadius, height).Solid();
   }
   return BRepPrimAPI_MakeCone(frame, startRadius, endRadius, height).Solid();
+}
+
+double ConeEndRadius(double startRadius, double height, double angle) {
+  double endRadius = startRadius + height * std::tan(angle);
+  if (std::abs(endRadius) < Precision::Confusion()) endRadius = 0;  // rounding gives +-1e-15
+  if (std::abs(endRadius - startRadius) < Precision::Confusion()) return startRadius;
+  return endRadius;
 }
 
 TopoDS_Shape Fuse(const std::vector<TopoDS_Shape>& shapes) {

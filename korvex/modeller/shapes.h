@@ -22,6 +22,8 @@ TopoDS_Shape MakeCylinder(double radius, double height, const gp_Pnt& base, cons
 // Radius `startRadius` at the start, growing by tan(angle) per unit of height.
 TopoDS_Shape MakeCone(double startRadius, double height, double angle, const gp_Pnt& start,
                       const gp_Vec& reference, const gp_Vec& axis);
+// The radius a cone of MakeCone ends with (the start radius where it is a cylinder).
+double ConeEndRadius(double startRadius, double height, double angle);
 
 TopoDS_Shape Fuse(const std::vector<TopoDS_Shape>& shapes);
 TopoDS_Shape Cut(const TopoDS_Shape& target, const std::vector<TopoDS_Shape>& tools);
