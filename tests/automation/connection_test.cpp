@@ -1,12 +1,14 @@
 // Where the socket may live and what a client meets: private folders only, a stale socket
 // replaced but a live host or a foreign file never, no host reported at once with the socket's
-// path (and found once it runs), and a host that never answers ends in an error, not a hang.
+// path (and found once it runs), a host that never answers ends in an error, not a hang, and a
+// host's malformed reply ends the connection with an error the caller expects.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 
 #include <fstream>
+#include <thread>
 
 #include "platform/com/class_table.h"
 #include "platform/com/proxy/connection.h"
@@ -143,6 +145,83 @@ TEST(ClientConnection, AHostThatNeverAnswersEndsInAnError) {
   }
   EXPECT_FALSE(connection.Connected());
   ::close(fd);
+}
+
+// A host that accepts one connection, reads one request and sends `reply` as its answer.
+class ScriptedHost {
+ public:
+  ScriptedHost(const std::filesystem::path& socket, std::string reply)
+      : listener_(BoundSocket(socket, true)), reply_(std::move(reply)) {
+    thread_ = std::thread([this] {
+      const int fd = ::accept(listener_, nullptr, nullptr);
+      if (fd < 0) return;
+      std::string request;
+      char c = 0;
+      while (::recv(fd, &c, 1, 0) == 1 && c != '\n') request += c;
+      std::size_t sent = 0;
+      while (sent < reply_.size()) {
+        const ssize_t n = ::send(fd, reply_.data() + sent, reply_.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += static_cast<std::size_t>(n);
+      }
+      while (::recv(fd, &c, 1, 0) == 1) {
+      }  // until the client hangs up
+      ::close(fd);
+    });
+  }
+  ~ScriptedHost() {
+    thread_.join();
+    ::close(listener_);
+  }
+
+ private:
+  int listener_;
+  std::string reply_;
+  std::thread thread_;
+};
+
+// Whatever a host answers, the client ends with a ComError (the connection closed), or a
+// RemoteError for a well-formed error reply; never another exception, never a crash.
+TEST(ClientConnection, MalformedRepliesEndTheConnectionWithAComError) {
+  struct Case {
+    const char* what;
+    std::string reply;
+  };
+  const Case cases[] = {
+      {"not JSON", "{\"jsonrpc\":\n"},
+      {"not an object", "[1,2]\n"},
+      {"error that is not an object", R"({"jsonrpc":"2.0","id":1,"error":"boom"})"
+                                      "\n"},
+      {"no result", R"({"jsonrpc":"2.0","id":1})"
+                    "\n"},
+      {"reply to another request", R"({"jsonrpc":"2.0","id":5,"result":{}})"
+                                   "\n"},
+      {"nested deeper than any parser's stack", R"({"jsonrpc":"2.0","id":1,"result":)" +
+                                                    std::string(200000, '[') +
+                                                    std::string(200000, ']') + "}\n"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    const auto socket = folder.Path() / "k.sock";
+    ScriptedHost host(socket, c.reply);
+    Connection connection(socket);
+    EXPECT_THROW(connection.Call("Korvex.Hello", com::wire::Json::object()), com::ComError)
+        << c.what;
+    EXPECT_FALSE(connection.Connected()) << c.what;
+  }
+  // A well-formed error with odd members is the host's refusal, as any other.
+  TempFolder folder;
+  const auto socket = folder.Path() / "k.sock";
+  ScriptedHost host(socket, R"({"jsonrpc":"2.0","id":1,"error":{"code":"x"}})"
+                            "\n");
+  Connection connection(socket);
+  try {
+    connection.Call("Korvex.Hello", com::wire::Json::object());
+    ADD_FAILURE() << "an error reply returned a result";
+  } catch (const com::proxy::RemoteError& e) {
+    EXPECT_EQ(e.Code(), com::wire::kInternalError);
+  }
+  connection.Close();
 }
 
 }  // namespace

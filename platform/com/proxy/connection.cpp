@@ -172,17 +172,18 @@ wire::Json Connection::CallLocked(std::string_view method, wire::Json params) {
   for (;;) {
     if (auto line = reader_.Next()) {
       wire::Error error;
-      auto reply = wire::ParseMessage(*line, error);
-      if (!reply) {
-        // Replies may be larger than requests (a drawing's dump): parse without the request limit.
-        auto big = wire::Json::parse(*line, nullptr, false);
-        if (big.is_discarded() || !big.is_object())
-          LostLocked("unreadable reply (" + error.message + ")");
-        reply = std::move(big);
-      }
+      auto reply = wire::ParseMessage(*line, error, kMaxReplyBytes);
+      if (!reply) LostLocked("unreadable reply (" + error.message + ")");
       if (auto e = reply->find("error"); e != reply->end()) {
-        const int code = e->value("code", static_cast<int>(wire::kInternalError));
-        const std::string message = e->value("message", std::string("error without a message"));
+        if (!e->is_object()) LostLocked("an error reply whose \"error\" is not an object");
+        const auto codeField = e->find("code");
+        const auto messageField = e->find("message");
+        const int code = codeField != e->end() && codeField->is_number_integer()
+                             ? codeField->get<int>()
+                             : static_cast<int>(wire::kInternalError);
+        const std::string message = messageField != e->end() && messageField->is_string()
+                                        ? messageField->get<std::string>()
+                                        : std::string("error without a message");
         if (code == wire::kMessageTooLarge) CloseLocked();  // the host hangs up after it
         if (!reply->contains("id") || (*reply)["id"] != id) {
           if ((*reply)["id"].is_null()) throw RemoteError(code, message);

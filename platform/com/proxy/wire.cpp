@@ -73,10 +73,9 @@ int NestingDepth(std::string_view text) {
 
 }  // namespace
 
-std::optional<Json> ParseMessage(std::string_view text, Error& error) {
-  if (text.size() > kMaxMessageBytes) {
-    error = {kMessageTooLarge,
-             "message larger than " + std::to_string(kMaxMessageBytes) + " bytes"};
+std::optional<Json> ParseMessage(std::string_view text, Error& error, std::size_t maxBytes) {
+  if (text.size() > maxBytes) {
+    error = {kMessageTooLarge, "message larger than " + std::to_string(maxBytes) + " bytes"};
     return std::nullopt;
   }
   if (NestingDepth(text) > kMaxNesting) {

@@ -65,8 +65,10 @@ struct Error {
   std::string message;
 };
 
-// Parses one message; refuses malformed JSON, too deep nesting and anything but an object.
-std::optional<Json> ParseMessage(std::string_view text, Error& error);
+// Parses one message; refuses a message over maxBytes, malformed JSON, too deep nesting and
+// anything but an object. (Replies to a client may be larger than requests: a drawing's dump.)
+std::optional<Json> ParseMessage(std::string_view text, Error& error,
+                                 std::size_t maxBytes = kMaxMessageBytes);
 
 // A request (with an id) or a notification (without one) after its envelope is checked.
 struct Request {
