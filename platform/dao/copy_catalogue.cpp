@@ -11,13 +11,8 @@ std::vector<CopiedTable> CopyToSqlite(const std::string& source, const std::stri
   std::vector<CopiedTable> copied;
   for (const std::string& name : db->TableNames()) {
     auto rs = db->OpenRecordset(name, kSnapshot);
-    TableData table{name, rs->Columns(), {}};
-    const Rows byField = rs->GetRows(rs->RecordCount());
-    const std::size_t n = byField.empty() ? 0 : byField[0].size();
-    table.rows.assign(n, std::vector<Value>(table.columns.size()));
-    for (std::size_t f = 0; f < byField.size(); ++f)
-      for (std::size_t r = 0; r < n; ++r) table.rows[r][f] = byField[f][r];
-    copied.push_back({name, n});
+    TableData table = ReadWholeTable(*rs);
+    copied.push_back({name, table.rows.size()});
     tables.push_back(std::move(table));
   }
   db->Close();

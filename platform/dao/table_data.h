@@ -25,4 +25,7 @@ bool SameName(std::string_view a, std::string_view b);
 // Position of the column named `name`, or none.
 std::optional<std::size_t> FindColumn(const std::vector<Column>& columns, std::string_view name);
 
+// Every row of a recordset, rows first (GetRows gives them field first), with its columns.
+TableData ReadWholeTable(Recordset& recordset);
+
 }  // namespace dao

@@ -1,5 +1,6 @@
-// Errors, field values and their conversions. Numbers are read and written in the C locale's
-// form whatever the user's locale, because catalogue files carry them that way.
+// Errors, field values and their conversions, and the column helpers of a table held in memory.
+// Numbers are read and written in the C locale's form whatever the user's locale, because
+// catalogue files carry them that way.
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -116,6 +117,17 @@ std::optional<std::size_t> FindColumn(const std::vector<Column>& columns, std::s
   for (std::size_t i = 0; i < columns.size(); ++i)
     if (SameName(columns[i].name, name)) return i;
   return std::nullopt;
+}
+
+TableData ReadWholeTable(Recordset& recordset) {
+  TableData table{recordset.Name(), recordset.Columns(), {}};
+  recordset.MoveFirst();
+  const Rows byField = recordset.GetRows(recordset.RecordCount());
+  const std::size_t n = byField.empty() ? 0 : byField[0].size();
+  table.rows.assign(n, std::vector<Value>(table.columns.size()));
+  for (std::size_t f = 0; f < byField.size(); ++f)
+    for (std::size_t r = 0; r < n; ++r) table.rows[r][f] = byField[f][r];
+  return table;
 }
 
 }  // namespace dao

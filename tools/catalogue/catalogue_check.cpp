@@ -24,10 +24,9 @@ std::string Num(double v) {
   return dao::ToText(v);
 }
 
-struct Table {
-  std::string file, name;
-  std::vector<std::string> fields;
-  std::vector<std::vector<dao::Value>> rows;  // rows[row][field]
+// A table read whole, and the file it came from.
+struct Table : dao::TableData {
+  std::string file;
 };
 
 // One row found by key, with named access that reports what is missing.
@@ -168,12 +167,8 @@ class Checker {
     try {
       auto& db = rule ? *rule_ : *cat_;
       auto rs = db.OpenRecordset(name, dao::kSnapshot);
-      Table t{db.Name(), name, rs->FieldNames(), {}};
-      const dao::Rows byField = rs->GetRows(rs->RecordCount());
-      const std::size_t n = byField.empty() ? 0 : byField[0].size();
-      t.rows.assign(n, std::vector<dao::Value>(byField.size()));
-      for (std::size_t f = 0; f < byField.size(); ++f)
-        for (std::size_t r = 0; r < n; ++r) t.rows[r][f] = byField[f][r];
+      Table t{dao::ReadWholeTable(*rs), db.Name()};
+      t.name = name;
       if (t.rows.empty()) Fail(t.file + ", table " + name + ": the table is empty");
       slot = std::move(t);
       return &*slot;
@@ -188,9 +183,7 @@ class Checker {
                            const std::string& user) {
     const Table* t = Load(rule, table);
     if (!t) return std::nullopt;
-    std::optional<std::size_t> column;
-    for (std::size_t i = 0; i < t->fields.size(); ++i)
-      if (dao::SameName(t->fields[i], key)) column = i;
+    const std::optional<std::size_t> column = dao::FindColumn(t->columns, key);
     if (!column) {
       FailOnce(t->file + ", table " + table + ": no field " + key);
       return std::nullopt;
@@ -205,9 +198,7 @@ class Checker {
   bool Read(const Row& row, std::initializer_list<std::pair<const char*, double*>> wanted) {
     bool ok = true;
     for (const auto& [name, out] : wanted) {
-      std::optional<std::size_t> column;
-      for (std::size_t i = 0; i < row.table->fields.size(); ++i)
-        if (dao::SameName(row.table->fields[i], name)) column = i;
+      const std::optional<std::size_t> column = dao::FindColumn(row.table->columns, name);
       const std::string where = row.table->file + ", table " + row.table->name + ", row " +
                                 std::to_string(row.index + 1) + ", field " + name;
       if (!column) {
@@ -231,7 +222,7 @@ class Checker {
     const Table* t = Load(false, table);
     std::vector<std::vector<double>> out;
     if (!t) return out;
-    if (int(t->fields.size()) < columns) {
+    if (int(t->columns.size()) < columns) {
       FailOnce(t->file + ", table " + table + ": needs " + std::to_string(columns) + " columns");
       return out;
     }
@@ -260,8 +251,8 @@ class Checker {
     if (t->rows.size() < 31 || t->rows.size() > 101)
       Fail(t->file + ", table Mould: holds " + std::to_string(t->rows.size()) +
            " rows; the size dialog needs 31 to 101");
-    if (t->fields.size() < kMouldFields) {
-      Fail(t->file + ", table Mould: has " + std::to_string(t->fields.size()) +
+    if (t->columns.size() < kMouldFields) {
+      Fail(t->file + ", table Mould: has " + std::to_string(t->columns.size()) +
            " fields; 19 are read");
       return;
     }
@@ -294,7 +285,7 @@ class Checker {
     const Table* t = Load(false, table);
     if (!t) return out;
     for (std::size_t r = 0; r < t->rows.size(); ++r) {
-      if (t->fields.size() < 2 || !dao::Equals(t->rows[r][0], std::string_view(m.code))) continue;
+      if (t->columns.size() < 2 || !dao::Equals(t->rows[r][0], std::string_view(m.code))) continue;
       try {
         const double v = dao::ToDouble(t->rows[r][1]);
         if (v > 0)
@@ -449,12 +440,8 @@ class Checker {
   }
 
   std::optional<double> FindLinkB(const Table& t, double d, double l) {
-    std::optional<std::size_t> cd, cl, cb;
-    for (std::size_t i = 0; i < t.fields.size(); ++i) {
-      if (dao::SameName(t.fields[i], "D")) cd = i;
-      if (dao::SameName(t.fields[i], "L")) cl = i;
-      if (dao::SameName(t.fields[i], "B")) cb = i;
-    }
+    const auto cd = dao::FindColumn(t.columns, "D"), cl = dao::FindColumn(t.columns, "L"),
+               cb = dao::FindColumn(t.columns, "B");
     if (!cd || !cl || !cb) return std::nullopt;
     for (const auto& row : t.rows)
       if (dao::Equals(row[*cd], d) && dao::Equals(row[*cl], l)) {
