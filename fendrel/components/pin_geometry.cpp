@@ -18,9 +18,7 @@ DrillAngles DrillAnglesInModelUnits(CommandState& s) {
 std::optional<PocketAndClearance> StartHeadedEnvelope(CommandState& s, double pocketDiameter,
                                                       double pocketDepth,
                                                       double clearanceDiameter) {
-  OriginAtDepth(s, 0);
-  ComputeDirX(s);
-  Use(s.CadSystem).BeginGeometry();
+  BeginAtDepth(s, 0);
   SetDirZAlong(s);
   PocketAndClearance pieces;
   pieces.Pocket = CylinderAtOrigin(s, pocketDiameter / 2, pocketDepth);

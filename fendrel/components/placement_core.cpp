@@ -340,8 +340,8 @@ void ModelUnitsScope::Restore() {
 
 // ---- Builder steps -----------------------------------------------------------------------------
 
-void BeginAtInsertionPoint(CommandState& s) {
-  OriginAtDepth(s, 0);
+void BeginAtDepth(CommandState& s, double Depth) {
+  OriginAtDepth(s, Depth);
   ComputeDirX(s);
   Use(s.CadSystem).BeginGeometry();
 }

@@ -129,9 +129,9 @@ class ModelUnitsScope {
 
 // ---- Builder steps -----------------------------------------------------------------------------
 
-// The opening of a builder phase: OriginPoint = the insertion point (PointAtDepth 0 into a new
-// frame), ComputeDirX, then CadSystem.BeginGeometry.
-void BeginAtInsertionPoint(CommandState& s);
+// The opening of a builder phase: OriginPoint = the point Depth (model units) along the axis, the
+// insertion point for 0 (OriginAtDepth), ComputeDirX, then CadSystem.BeginGeometry.
+void BeginAtDepth(CommandState& s, double Depth);
 
 // SolidModeller.CreateCylinder (radius, height, OriginPoint, DirX, DirZ), model units. Returns the
 // new solid, or null when the status says it failed (GeometryStepOk has then closed the bracket).

@@ -25,9 +25,7 @@ std::shared_ptr<cad::Solid> BuildPin(CommandState& s, SteppedPinValues& v, short
       s, {&v.D1, &v.D3, &v.D4, &v.K, &v.L1, &v.F, &s.FixedLength, &s.ChosenLength});
   AngleUnitsScope angles(s, {&v.A});
 
-  OriginAtDepth(s, 0);
-  ComputeDirX(s);
-  cad.BeginGeometry();
+  BeginAtDepth(s, 0);
   SetDirZAgainst(s);
   cad::AttributeRecord& insert = Use(s.InsertRecord);
   insert.SetInsertFlagA(1);
@@ -92,9 +90,7 @@ bool BuildEnvelope(CommandState& s, SteppedPinValues& v, short Colour,
           &s.FixedLength, &s.ChosenLength, &s.PlateRecords[2].Thickness,
           &s.PlateRecords[3].Thickness, &s.ExtraDepth, &s.FirstLength});
 
-  OriginAtDepth(s, 0);
-  ComputeDirX(s);
-  cad.BeginGeometry();
+  BeginAtDepth(s, 0);
   SetDirZAgainst(s);
   auto above = CylinderAtOrigin(s, v.ClearanceDiameter / 2, s.PlateRecords[2].Thickness);
   if (!above) return false;

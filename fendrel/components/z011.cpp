@@ -24,9 +24,7 @@ std::shared_ptr<cad::Solid> BuildPart(CommandState& s, Z011Values& v) {
   ModelUnitsScope lengths(s, {&v.D1, &v.D4, &v.K, &v.L1, &s.ChosenLength});
   AngleUnitsScope angles(s, {&v.A});
 
-  OriginAtDepth(s, 0);
-  ComputeDirX(s);
-  cad.BeginGeometry();
+  BeginAtDepth(s, 0);
   SetDirZAlong(s);
   cad::AttributeRecord& insert = Use(s.InsertRecord);
   insert.SetInsertFlagA(1);

@@ -21,9 +21,7 @@ std::shared_ptr<cad::Solid> BuildPin(CommandState& s, SteppedPinValues& v) {
   ModelUnitsScope lengths(s, {&v.D1, &v.D3, &v.D4, &v.K, &v.L1, &s.FixedLength, &s.ChosenLength});
   AngleUnitsScope angles(s, {&v.A});
 
-  OriginAtDepth(s, 0);
-  ComputeDirX(s);
-  cad.BeginGeometry();
+  BeginAtDepth(s, 0);
   SetDirZAlong(s);
   cad::AttributeRecord& insert = Use(s.InsertRecord);
   insert.SetInsertFlagA(1);

@@ -33,7 +33,7 @@ std::shared_ptr<cad::Solid> BuildBush(CommandState& s, short Colour, const std::
   ModelUnitsScope units(s, {&v.D1, &v.D3, &v.D4, &v.K, &L});
   cad::CadSystem& cad = Use(s.CadSystem);
   cad::SolidModeller& modeller = Use(s.SolidModeller);
-  BeginAtInsertionPoint(s);
+  BeginAtDepth(s, 0);
 
   SetDirZAgainst(s);
   cad::AttributeRecord& insert = Use(s.InsertRecord);
@@ -80,7 +80,7 @@ bool BuildEnvelope(CommandState& s, short Colour, const std::string& LayerName) 
   ModelUnitsScope units(s, {&v.BodyHole, &v.CollarPocket, &v.PocketDepth, &s.ExtraDepth});
   cad::CadSystem& cad = Use(s.CadSystem);
   cad::SolidModeller& modeller = Use(s.SolidModeller);
-  BeginAtInsertionPoint(s);
+  BeginAtDepth(s, 0);
 
   SetDirZAgainst(s);
   auto pocket = CylinderAtOrigin(s, v.CollarPocket / 2, v.PocketDepth);

@@ -62,9 +62,7 @@ std::shared_ptr<cad::Solid> BuildScrew(CommandState& s, Z31Values& v, double& No
   cad::CadSystem& cad = Use(s.CadSystem);
   ModelUnitsScope lengths(s, {&v.HeadDepth, &v.dk, &v.K, &NominalSize, &s.CatalogueLength});
 
-  OriginAtDepth(s, v.HeadDepth);
-  ComputeDirX(s);
-  cad.BeginGeometry();
+  BeginAtDepth(s, v.HeadDepth);
   SetDirZAgainst(s);
   auto head = CylinderAtOrigin(s, v.dk / 2, v.K);
   if (!head) return nullptr;

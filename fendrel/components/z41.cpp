@@ -21,9 +21,7 @@ std::shared_ptr<cad::Solid> BuildPin(CommandState& s, Z41Values& v) {
   cad::CadSystem& cad = Use(s.CadSystem);
   ModelUnitsScope lengths(s, {&v.K, &v.D1, &v.D2, &s.RequiredLength});
 
-  OriginAtDepth(s, 0);
-  ComputeDirX(s);
-  cad.BeginGeometry();
+  BeginAtDepth(s, 0);
   SetDirZAlong(s);
   auto head = CylinderAtOrigin(s, v.D2 / 2, v.K);
   if (!head) return nullptr;

@@ -24,7 +24,7 @@ std::shared_ptr<cad::Solid> BuildColumn(CommandState& s) {
   ModelUnitsScope units(s, {&v.D, &v.D1, &v.H1, &s.Z551Height});
   cad::CadSystem& cad = Use(s.CadSystem);
   cad::SolidModeller& modeller = Use(s.SolidModeller);
-  BeginAtInsertionPoint(s);
+  BeginAtDepth(s, 0);
 
   SetDirZAgainst(s);
   auto column = CylinderAtOrigin(s, v.D / 2, s.Z551Height);
@@ -46,7 +46,7 @@ bool BuildEnvelope(CommandState& s) {
   Z551Values& v = s.Component.Z551;
   ModelUnitsScope units(s, {&v.D1, &s.ExtraDepth});
   cad::CadSystem& cad = Use(s.CadSystem);
-  BeginAtInsertionPoint(s);
+  BeginAtDepth(s, 0);
   SetDirZAlong(s);
   auto hole = CylinderAtOrigin(s, v.D1 / 2, s.ExtraDepth);
   if (!hole) return false;
