@@ -13,6 +13,7 @@
 #include "platform/com/class_table.h"
 #include "platform/com/proxy/connection.h"
 #include "platform/com/proxy/socket_path.h"
+#include "tests/automation/raw_client.h"
 #include "tests/automation/server_thread.h"
 
 namespace korvex::test {
@@ -158,12 +159,7 @@ class ScriptedHost {
       std::string request;
       char c = 0;
       while (::recv(fd, &c, 1, 0) == 1 && c != '\n') request += c;
-      std::size_t sent = 0;
-      while (sent < reply_.size()) {
-        const ssize_t n = ::send(fd, reply_.data() + sent, reply_.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<std::size_t>(n);
-      }
+      SendAll(fd, reply_);
       while (::recv(fd, &c, 1, 0) == 1) {
       }  // until the client hangs up
       ::close(fd);

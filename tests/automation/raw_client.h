@@ -15,6 +15,17 @@
 
 namespace korvex::test {
 
+// Sends every byte; false when the peer has stopped reading and closed.
+inline bool SendAll(int fd, const std::string& bytes) {
+  std::size_t offset = 0;
+  while (offset < bytes.size()) {
+    const ssize_t n = ::send(fd, bytes.data() + offset, bytes.size() - offset, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    offset += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 class RawClient {
  public:
   explicit RawClient(const std::filesystem::path& socket) {
@@ -34,15 +45,7 @@ class RawClient {
     fd_ = -1;
   }
   // False when the server has stopped reading and closed.
-  bool Send(const std::string& bytes) {
-    std::size_t offset = 0;
-    while (offset < bytes.size()) {
-      const ssize_t n = ::send(fd_, bytes.data() + offset, bytes.size() - offset, MSG_NOSIGNAL);
-      if (n <= 0) return false;
-      offset += static_cast<std::size_t>(n);
-    }
-    return true;
-  }
+  bool Send(const std::string& bytes) { return SendAll(fd_, bytes); }
   // The next line (without its newline); nothing on end of stream or after timeoutMs.
   std::optional<std::string> ReadLine(int timeoutMs = 5000) {
     for (;;) {
