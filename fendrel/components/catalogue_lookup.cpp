@@ -92,6 +92,12 @@ bool FindKeyedRow(CommandState& s, dao::Recordset& recordset, std::string_view k
   return false;
 }
 
+bool OpenSizeRows(CommandState& s, RuleTables& rule, std::string_view keyField, double size) {
+  if (!OpenFamilyTables(s, rule)) return false;
+  if (!FindKeyedRow(s, *s.PartRecordset, keyField, size, kMsgNoCatalogueRow)) return false;
+  return FindKeyedRow(s, *rule.RuleRecordset, "RD1", size, kMsgNoRuleRow);
+}
+
 double FieldValue(const dao::Recordset& recordset, std::string_view field) {
   return recordset.Fields(field).AsDouble();
 }

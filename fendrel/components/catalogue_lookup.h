@@ -53,6 +53,11 @@ bool OpenFamilyTables(CommandState& s, RuleTables& rule);
 // catalogue tables and kMsgNoRuleRow for rule tables.
 bool FindKeyedRow(CommandState& s, dao::Recordset& recordset, std::string_view keyField,
                   double size, int message);
+// OpenFamilyTables, then PartRecordset on the row whose `keyField` is `size` and the rule
+// recordset on the row whose RD1 is `size`. False after the message of an empty table or a
+// missing row.
+bool OpenSizeRows(CommandState& s, RuleTables& rule, std::string_view keyField, double size);
+
 // The named field of the current row as a double (a dao::Error naming file, table and field when
 // it holds no number).
 double FieldValue(const dao::Recordset& recordset, std::string_view field);

@@ -1,4 +1,4 @@
-// The pin and screw families' driver and lookup steps.
+// The driver of the families whose axis is found in the plate stack.
 #include "fendrel/components/pin_lookup.h"
 
 #include "fendrel/components/placement_core.h"
@@ -14,12 +14,6 @@ void PlaceInStack(CommandState& s, DriverArgs& a, FamilyLookup lookup, FamilyBui
                      [&] { return lookup(s, a.NominalSize); },
                      [&] { return build(s, a.NominalSize, a.Colour, a.LayerName); },
                      [&] { CutEnvelopeThroughStack(s, finalPlate); }});
-}
-
-bool OpenSizeRows(CommandState& s, RuleTables& rule, std::string_view keyField, double size) {
-  if (!OpenFamilyTables(s, rule)) return false;
-  if (!FindKeyedRow(s, *s.PartRecordset, keyField, size, kMsgNoCatalogueRow)) return false;
-  return FindKeyedRow(s, *rule.RuleRecordset, "RD1", size, kMsgNoRuleRow);
 }
 
 }  // namespace fendrel

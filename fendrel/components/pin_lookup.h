@@ -1,12 +1,9 @@
-// The steps that the pin and screw families add around the shared lookup and driver form: the
-// driver of a family whose axis is found in the plate stack, opening a size's catalogue and rule
-// rows, and the message of a component left out.
+// The driver that the pin and screw families (Z011, Z03, Z00, Z41, Z31) share: their axis is found
+// in the plate stack, and their envelope is cut from every plate it crosses.
 #pragma once
 
 #include <string>
-#include <string_view>
 
-#include "fendrel/components/catalogue_lookup.h"
 #include "fendrel/components/driver_registry.h"
 
 namespace fendrel {
@@ -19,10 +16,5 @@ using FamilyBuilder = bool (*)(CommandState&, double&, short&, std::string&);
 // The family's tables are named by the caller first.
 void PlaceInStack(CommandState& s, DriverArgs& a, FamilyLookup lookup, FamilyBuilder build,
                   cad::Solid* finalPlate = nullptr);
-
-// OpenFamilyTables, then PartRecordset on the row whose `keyField` is `size` and the rule
-// recordset on the row whose RD1 is `size`. False after the message of an empty table or a
-// missing row.
-bool OpenSizeRows(CommandState& s, RuleTables& rule, std::string_view keyField, double size);
 
 }  // namespace fendrel

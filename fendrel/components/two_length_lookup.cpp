@@ -2,7 +2,6 @@
 #include "fendrel/components/two_length_lookup.h"
 
 #include "fendrel/components/catalogue_lookup.h"
-#include "fendrel/components/pin_lookup.h"
 
 namespace fendrel {
 

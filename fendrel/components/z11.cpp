@@ -121,10 +121,9 @@ void PlaceZ11(CommandState& s, DriverArgs& args) {
 
 bool LookupZ11(CommandState& s, double size) {
   RuleTables rule;
-  if (!OpenFamilyTables(s, rule)) return false;
+  if (!OpenSizeRows(s, rule, "D1", size)) return false;
 
   dao::Recordset& part = *s.PartRecordset;
-  if (!FindKeyedRow(s, part, "D1", size, kMsgNoCatalogueRow)) return false;
   Z11Values& v = s.Component.Z11;
   v.D1 = FieldValue(part, "D1");
   v.D3 = FieldValue(part, "D3");
@@ -132,7 +131,6 @@ bool LookupZ11(CommandState& s, double size) {
   v.K = FieldValue(part, "K");
 
   dao::Recordset& rules = *rule.RuleRecordset;
-  if (!FindKeyedRow(s, rules, "RD1", size, kMsgNoRuleRow)) return false;
   v.BodyHole = v.D3 + FieldValue(rules, "RD2");
   v.CollarPocket = v.D4 + FieldValue(rules, "RD3");
   v.PocketDepth = v.K + FieldValue(rules, "RP1");
