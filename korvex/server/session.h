@@ -36,7 +36,6 @@ class Session : public CallContext {
   // notification). Never throws for anything the client sent.
   std::string Reply(std::string_view message);
 
-  std::size_t ObjectCount() const { return objects_.size(); }
   // Drops every object the client holds.
   void ReleaseAll();
 

@@ -20,8 +20,4 @@ void InstallClientClasses() {
   }
 }
 
-std::filesystem::path ClientSocketPath() {
-  return Connection::Default().SocketPath();
-}
-
 }  // namespace com::proxy

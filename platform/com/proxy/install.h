@@ -9,13 +9,8 @@
 // that connection then refuse every call (create fresh ones).
 #pragma once
 
-#include <filesystem>
-
 namespace com::proxy {
 
 void InstallClientClasses();
-
-// The socket the proxies connect to.
-std::filesystem::path ClientSocketPath();
 
 }  // namespace com::proxy
