@@ -16,6 +16,7 @@
 #include "korvex/io/file_write.h"
 #include "korvex/io/json_integer.h"
 #include "korvex/io/record_json.h"
+#include "korvex/io/text_check.h"
 
 namespace korvex {
 namespace {
@@ -61,6 +62,7 @@ void Document::Save(const std::filesystem::path& file) const {
     s["records"] = nlohmann::json::array();
     for (const auto& r : solid->records) s["records"].push_back(RecordToJson(r));
     s["brep"] = ShapeText(solid->shape);
+    s["brepCheck"] = TextCheck(s["brep"].get_ref<const std::string&>());
     j["solids"].push_back(std::move(s));
   }
   WriteFileAtomically(file, j.dump(1) + "\n");
@@ -97,8 +99,12 @@ std::shared_ptr<Document> Document::Load(const std::filesystem::path& file) {
       solid->layer = JsonInteger<std::int16_t>(s.at("layer"), "solid layer");
       solid->colour = JsonInteger<int>(s.at("colour"), "solid colour");
       for (const auto& r : s.at("records")) solid->records.push_back(RecordFromJson(r));
+      const std::string& brep = s.at("brep").get_ref<const std::string&>();
+      if (s.at("brepCheck").get<std::string>() != TextCheck(brep))
+        Damaged(file, "the shape of solid " + std::to_string(solid->tag) +
+                          " does not match its check value (the file was changed or damaged)");
       try {
-        solid->shape = ShapeFromText(s.at("brep").get<std::string>());
+        solid->shape = ShapeFromText(brep);
       } catch (const Standard_Failure& e) {
         Damaged(file,
                 "the shape of solid " + std::to_string(solid->tag) + ": " + e.GetMessageString());

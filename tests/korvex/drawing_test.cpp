@@ -302,12 +302,19 @@ TEST_F(DrawingTest, ADamagedOrForeignFileIsAClearErrorNamingIt) {
   ASSERT_NE(brep, std::string::npos);
   std::string badShape = text;
   badShape.replace(text.find("Locations", brep), 9, "Lokations");
+  // A stray character in a number of the shape text: OCCT's reader can loop forever on such a
+  // text, so the check value must refuse it before the reader runs.
+  std::string strayCharacter = text;
+  const auto digit = strayCharacter.find_first_of("123456789", text.find("Curves", brep));
+  ASSERT_NE(digit, std::string::npos);
+  strayCharacter[digit] = 'x';
   std::vector<std::pair<const char*, std::string>> cases = {
       {"truncated", text.substr(0, text.size() / 2)},
       {"not a drawing", "{\"format\": \"something else\"}"},
       {"binary junk", std::string("\x89PNG\r\n\x1a\n\0\0", 10)},
       {"empty", ""},
       {"a damaged shape", badShape},
+      {"a stray character in the shape", strayCharacter},
       {"a newer version", "{\"format\": \"korvex-drawing\", \"version\": 99}"},
   };
   // Numbers the int fields cannot hold: they used to wrap, truncate or overflow on loading, and the

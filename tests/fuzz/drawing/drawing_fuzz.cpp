@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "korvex/host/document.h"
+#include "korvex/io/text_check.h"
 #include "korvex/modeller/shapes.h"
 #include "tests/fuzz/input_file.h"
 
@@ -63,6 +64,7 @@ void ReplaceShapes(Json& j) {
     for (std::size_t i = 0; i < shapes.size(); ++i)
       if (shapes[i].first == name) pick = i;
     solid["brep"] = shapes[pick].second;
+    solid["brepCheck"] = korvex::TextCheck(shapes[pick].second);
   }
 }
 
