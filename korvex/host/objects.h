@@ -247,7 +247,8 @@ class HostSolidModeller : public dispatch::Dispatched<cad::SolidModeller> {
   SolidPtr Drawn(cad::Solid& solid) const;
   // Leaves the cut waiting on the target when it cannot fail (see SolidShape); false when it must
   // be made now.
-  bool DeferCut(SolidEntity& target, const std::vector<TopoDS_Shape>& tools);
+  bool DeferCut(SolidEntity& target, const std::vector<SolidPtr>& cutters,
+                const std::vector<TopoDS_Shape>& tools);
   std::vector<SolidPtr> DrawnList(cad::CadList& list, bool allowEmpty) const;
 
   DocumentPtr doc_;

@@ -42,10 +42,24 @@ std::optional<std::pair<TopoDS_Shape, std::shared_ptr<const CoaxialForm>>> Coaxi
     const std::vector<SolidPtr>& inputs) {
   auto form = std::make_shared<CoaxialForm>();
   for (const auto& s : inputs) {
-    if (!s->coaxial) return std::nullopt;
+    if (!s->coaxial || !s->coaxial->removed.empty()) return std::nullopt;
     form->pieces.insert(form->pieces.end(), s->coaxial->pieces.begin(), s->coaxial->pieces.end());
   }
   std::optional<TopoDS_Shape> shape = coaxial::Unite(form->pieces);
+  if (!shape) return std::nullopt;
+  return std::pair{std::move(*shape), std::shared_ptr<const CoaxialForm>(std::move(form))};
+}
+
+// The cut as one revolved profile when the target and every tool are known coaxial pieces.
+std::optional<std::pair<TopoDS_Shape, std::shared_ptr<const CoaxialForm>>> CoaxialCut(
+    const SolidEntity& target, const std::vector<SolidPtr>& tools) {
+  if (!target.coaxial) return std::nullopt;
+  auto form = std::make_shared<CoaxialForm>(*target.coaxial);
+  for (const auto& s : tools) {
+    if (!s->coaxial || !s->coaxial->removed.empty()) return std::nullopt;
+    form->removed.insert(form->removed.end(), s->coaxial->pieces.begin(), s->coaxial->pieces.end());
+  }
+  std::optional<TopoDS_Shape> shape = coaxial::Revolve(form->pieces, form->removed);
   if (!shape) return std::nullopt;
   return std::pair{std::move(*shape), std::shared_ptr<const CoaxialForm>(std::move(form))};
 }
@@ -171,7 +185,11 @@ void HostSolidModeller::Subtract(cad::Solid& target, cad::CadList& tools) {
       throw ModelError(kStatusBadList, "the target is among the tools");
     std::vector<TopoDS_Shape> shapes;
     for (const auto& s : cutters) shapes.push_back(s->shape);
-    if (!DeferCut(*into, shapes)) {
+    auto revolved = doc_->modeller.coaxialUnions ? CoaxialCut(*into, cutters) : std::nullopt;
+    if (revolved) {
+      doc_->SetShape(*into, std::move(revolved->first));
+      into->coaxial = std::move(revolved->second);
+    } else if (!DeferCut(*into, cutters, shapes)) {
       TopoDS_Shape result = shapes::Cut(into->shape, shapes);
       doc_->SetShape(*into, std::move(result));
     }
@@ -181,15 +199,22 @@ void HostSolidModeller::Subtract(cad::Solid& target, cad::CadList& tools) {
   });
 }
 
-bool HostSolidModeller::DeferCut(SolidEntity& target, const std::vector<TopoDS_Shape>& tools) {
+bool HostSolidModeller::DeferCut(SolidEntity& target, const std::vector<SolidPtr>& cutters,
+                                 const std::vector<TopoDS_Shape>& tools) {
   if (!doc_->modeller.deferredCuts) return false;
   // A cut that waits cannot fail later where the eager one would have failed now: the only
   // failure these shapes meet is a cut that leaves nothing, and the volume floor rules it out.
+  // Bounds do for both the box and the volume, and a known union of pieces gives them for free.
   std::vector<SolidShape::WaitingCut> waiting;
   double toolVolume = 0;
-  for (const TopoDS_Shape& t : tools) {
-    waiting.push_back({t, shapes::BoundingBox(t)});
-    toolVolume += shapes::Volume(t);
+  for (std::size_t i = 0; i < tools.size(); ++i) {
+    if (const auto& form = cutters[i]->coaxial) {
+      waiting.push_back({tools[i], coaxial::BoxAround(form->pieces)});
+      toolVolume += coaxial::VolumeAtMost(form->pieces);
+    } else {
+      waiting.push_back({tools[i], shapes::BoundingBox(tools[i])});
+      toolVolume += shapes::Volume(tools[i]);
+    }
   }
   const double floor = target.shape.VolumeFloor([&] { return shapes::Volume(target.shape); });
   if (floor - toolVolume <= kFloorMargin * floor) return false;
