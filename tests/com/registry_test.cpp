@@ -14,6 +14,7 @@
 
 #include "platform/com/class_table.h"
 #include "platform/com/registry.h"
+#include "tests/automation/temp_folder.h"
 
 namespace {
 
@@ -43,18 +44,8 @@ class ScopedEnv {
 
 class RegistryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    config_ = fs::temp_directory_path() /
-              ("com-registry-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(config_);
-    env_.emplace("XDG_CONFIG_HOME", config_.c_str());
-  }
-  void TearDown() override {
-    env_.reset();
-    std::error_code ec;
-    fs::remove_all(config_, ec);
-  }
+  void SetUp() override { env_.emplace("XDG_CONFIG_HOME", config_.Path().c_str()); }
+  void TearDown() override { env_.reset(); }
   static std::string FileText() {
     std::ifstream in(com::registry::Path());
     std::ostringstream text;
@@ -62,7 +53,7 @@ class RegistryTest : public ::testing::Test {
     return text.str();
   }
 
-  fs::path config_;
+  korvex::test::TempFolder config_;
   std::optional<ScopedEnv> env_;
 };
 
