@@ -92,23 +92,6 @@ bool UniteEnvelope(CommandState& s, int sizeHint,
   return GeometryStepOk(s);
 }
 
-AngleUnitsScope::AngleUnitsScope(CommandState& s, std::initializer_list<double*> angles)
-    : s_(s), angles_(angles) {
-  cad::CadSystem& cad = Use(s_.CadSystem);
-  for (double* a : angles_) cad.AngleToModelUnits(*a);
-}
-
-AngleUnitsScope::~AngleUnitsScope() {
-  Restore();
-}
-
-void AngleUnitsScope::Restore() {
-  if (!converted_) return;
-  converted_ = false;
-  cad::CadSystem& cad = Use(s_.CadSystem);
-  for (double* a : angles_) cad.AngleFromModelUnits(*a);
-}
-
 int TagByName(cad::Solid& solid) {
   return static_cast<int>(cad::AsDouble(solid.GetProperty("Tag")));
 }

@@ -7,7 +7,6 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "fendrel/shell/command_state.h"
 
@@ -73,22 +72,6 @@ std::optional<DrilledHole> MakeSteppedPinHole(CommandState& s, double D1, double
 bool UniteEnvelope(CommandState& s, int sizeHint,
                    std::initializer_list<std::shared_ptr<cad::Solid>> pieces,
                    const DrilledHole& hole);
-
-// Angles in degrees converted to the host's angle unit in place, and back at Restore() or when the
-// scope ends on a path that did not restore.
-class AngleUnitsScope {
- public:
-  AngleUnitsScope(CommandState& s, std::initializer_list<double*> angles);
-  ~AngleUnitsScope();
-  AngleUnitsScope(const AngleUnitsScope&) = delete;
-  AngleUnitsScope& operator=(const AngleUnitsScope&) = delete;
-  void Restore();
-
- private:
-  CommandState& s_;
-  std::vector<double*> angles_;
-  bool converted_ = true;
-};
 
 // The tag of a solid, read by name as the host publishes it.
 int TagByName(cad::Solid& solid);

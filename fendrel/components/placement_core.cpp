@@ -2,6 +2,7 @@
 // plate stack, the frame routines of the builders and the envelope cuts.
 #include "fendrel/components/placement_core.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -321,21 +322,24 @@ void CutEnvelopeFromPlate(CommandState& s, cad::Solid& Plate) {
 
 // ---- Units --------------------------------------------------------------------------------------
 
-ModelUnitsScope::ModelUnitsScope(CommandState& s, std::initializer_list<double*> values)
-    : s_(s), values_(values) {
-  cad::CadSystem& cad = Use(s_.CadSystem);
-  for (double* v : values_) cad.ToModelUnits(*v);
+UnitsScope::UnitsScope(CommandState& s, std::initializer_list<double*> values, Conversion there,
+                       Conversion back)
+    : s_(s), back_(back) {
+  for (double* v : values)
+    if (std::find(values_.begin(), values_.end(), v) == values_.end()) values_.push_back(v);
+  const cad::CadSystem& cad = Use(s_.CadSystem);
+  for (double* v : values_) (cad.*there)(*v);
 }
 
-ModelUnitsScope::~ModelUnitsScope() {
+UnitsScope::~UnitsScope() {
   Restore();
 }
 
-void ModelUnitsScope::Restore() {
+void UnitsScope::Restore() {
   if (!converted_) return;
   converted_ = false;
-  cad::CadSystem& cad = Use(s_.CadSystem);
-  for (double* v : values_) cad.FromModelUnits(*v);
+  const cad::CadSystem& cad = Use(s_.CadSystem);
+  for (double* v : values_) (cad.*back_)(*v);
 }
 
 // ---- Builder steps -----------------------------------------------------------------------------

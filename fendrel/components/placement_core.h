@@ -110,21 +110,46 @@ void CutEnvelopeFromPlate(CommandState& s, cad::Solid& Plate);
 
 // ---- Units --------------------------------------------------------------------------------------
 
-// Converts the given millimetre values to model units in place and back again: at Restore(), or
-// when the scope ends on a path that did not restore (a builder that ends early). Each value is
-// converted exactly once each way.
-class ModelUnitsScope {
+// Values converted in place by one of the host's unit conversions and back by its inverse: at
+// Restore(), or when the scope ends on a path that did not restore (a builder or lookup that ends
+// early). Each value is converted exactly once each way, also when it is named twice.
+class UnitsScope {
  public:
-  ModelUnitsScope(CommandState& s, std::initializer_list<double*> values);
-  ~ModelUnitsScope();
-  ModelUnitsScope(const ModelUnitsScope&) = delete;
-  ModelUnitsScope& operator=(const ModelUnitsScope&) = delete;
+  using Conversion = void (cad::CadSystem::*)(double&) const;
+  UnitsScope(CommandState& s, std::initializer_list<double*> values, Conversion there,
+             Conversion back);
+  ~UnitsScope();
+  UnitsScope(const UnitsScope&) = delete;
+  UnitsScope& operator=(const UnitsScope&) = delete;
   void Restore();
 
  private:
   CommandState& s_;
   std::vector<double*> values_;
+  Conversion back_;
   bool converted_ = true;
+};
+
+// Millimetre lengths in model units while the scope lasts.
+class ModelUnitsScope : public UnitsScope {
+ public:
+  ModelUnitsScope(CommandState& s, std::initializer_list<double*> lengths)
+      : UnitsScope(s, lengths, &cad::CadSystem::ToModelUnits, &cad::CadSystem::FromModelUnits) {}
+};
+
+// Angles in degrees in the host's angle unit while the scope lasts.
+class AngleUnitsScope : public UnitsScope {
+ public:
+  AngleUnitsScope(CommandState& s, std::initializer_list<double*> angles)
+      : UnitsScope(s, angles, &cad::CadSystem::AngleToModelUnits,
+                   &cad::CadSystem::AngleFromModelUnits) {}
+};
+
+// Lengths that the plate-stack search left in model units, in millimetres while the scope lasts.
+class MillimetresScope : public UnitsScope {
+ public:
+  MillimetresScope(CommandState& s, std::initializer_list<double*> lengths)
+      : UnitsScope(s, lengths, &cad::CadSystem::FromModelUnits, &cad::CadSystem::ToModelUnits) {}
 };
 
 // ---- Builder steps -----------------------------------------------------------------------------

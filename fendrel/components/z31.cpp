@@ -2,7 +2,6 @@
 #include "fendrel/components/z31.h"
 
 #include <cmath>
-#include <vector>
 
 #include "fendrel/build/bom_record.h"
 #include "fendrel/build/number_text.h"
@@ -20,33 +19,6 @@ namespace {
 constexpr int kDescription = 60;
 constexpr int kMaterial = 563;
 constexpr int kTreatment = 604;
-
-// The first crossed plate's and the target plate's thickness (entries 1 and PlateIndex - 1 of
-// PlateThickness), converted to millimetres for the checks and back. When the target plate is the
-// first one crossed the two are one entry, converted once.
-class PlateThicknessesInMillimetres {
- public:
-  explicit PlateThicknessesInMillimetres(CommandState& s) : s_(s) {
-    entries_.push_back(&s.PlateThickness[1]);
-    if (s.PlateIndex - 1 != 1) entries_.push_back(&s.PlateThickness[s.PlateIndex - 1]);
-    for (double* e : entries_) Use(s_.CadSystem).FromModelUnits(*e);
-  }
-  ~PlateThicknessesInMillimetres() { Restore(); }
-  PlateThicknessesInMillimetres(const PlateThicknessesInMillimetres&) = delete;
-  PlateThicknessesInMillimetres& operator=(const PlateThicknessesInMillimetres&) = delete;
-  double First() const { return *entries_.front(); }
-  double Target() const { return *entries_.back(); }
-  void Restore() {
-    if (restored_) return;
-    restored_ = true;
-    for (double* e : entries_) Use(s_.CadSystem).ToModelUnits(*e);
-  }
-
- private:
-  CommandState& s_;
-  std::vector<double*> entries_;
-  bool restored_ = false;
-};
 
 // One of the two questions (text 955, Yes and No, No the default). True when the user goes on.
 bool AskToGoOn(CommandState& s, int title) {
@@ -222,22 +194,22 @@ bool LookupZ31(CommandState& s, double size) {
   }
 
   {
-    PlateThicknessesInMillimetres plates(s);
-    if (v.HeadDepth + v.RoomUnderHead > plates.First() && !AskToGoOn(s, kMsgFirstPlateTitle))
-      return false;
-    if (plates.Target() < v.Engagement && !AskToGoOn(s, kMsgTargetPlateTitle)) return false;
+    // The first crossed plate's and the target plate's thickness, for the checks; one entry when
+    // the target is the first plate crossed.
+    const double& first = s.PlateThickness[1];
+    const double& target = s.PlateThickness[s.PlateIndex - 1];
+    MillimetresScope plates(s, {&s.PlateThickness[1], &s.PlateThickness[s.PlateIndex - 1]});
+    if (v.HeadDepth + v.RoomUnderHead > first && !AskToGoOn(s, kMsgFirstPlateTitle)) return false;
+    if (target < v.Engagement && !AskToGoOn(s, kMsgTargetPlateTitle)) return false;
 
     double angle = 90 - v.RA1;
     cad.AngleToModelUnits(angle);
     const double t = std::tan(angle);
     // The drill point would leave the target plate and the screw itself would pass its far
     // face: the next shorter screw, where there is one.
-    if (size / 2 + s.CatalogueLength + v.HeadDepth - s.ExtraDepth + t * v.RD4 / 2 >
-            plates.Target() &&
-        s.ExtraDepth + plates.Target() - v.HeadDepth < s.CatalogueLength && sel > 0)
+    if (size / 2 + s.CatalogueLength + v.HeadDepth - s.ExtraDepth + t * v.RD4 / 2 > target &&
+        s.ExtraDepth + target - v.HeadDepth < s.CatalogueLength && sel > 0)
       s.CatalogueLength = lengths.Values[sel - 1];
-    cad.AngleFromModelUnits(angle);
-    plates.Restore();
   }
 
   dao::Recordset& link = *s.LinkRecordset;
