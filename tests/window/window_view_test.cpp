@@ -1,9 +1,17 @@
 // The window with its 3D view (needs an X display; skipped without one): the scene touches only
-// the solids that changed, hidden layers leave the view, and a picture of the window shows the
-// view's contents rather than the black that a plain widget grab gives.
+// the solids that changed, hidden layers leave the view, a picture of the window shows the view's
+// contents rather than the black that a plain widget grab gives, and the plug-in's command runs
+// through its real Qt dialogs over the window while the view follows the build.
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <gp_Pnt.hxx>
 
+#include <QAction>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidgetItem>
 #include <cstdlib>
 
@@ -13,6 +21,7 @@
 #include "korvex/app/scene.h"
 #include "korvex/app/window_capture.h"
 #include "korvex/host/document.h"
+#include "platform/forms/qt/qt_backend.h"
 #include "tests/window/window_support.h"
 
 namespace korvex::app {
@@ -141,6 +150,91 @@ TEST(WindowPicture, PictureShowsTheViewAndHiddenLayersLeaveIt) {
   const ViewPixels hidden = ViewArea(window);
   EXPECT_LT(hidden.red, 0.01) << "only the axis triad's red X is left";
   EXPECT_LT(hidden.black, 0.05);
+}
+
+TEST(WindowDialogs, TheMouldCommandRunsThroughQtDialogsOverTheWindow) {
+  SKIP_WITHOUT_DISPLAY();
+  TempFolder folder("korvex-window-dialogs-test");
+  RegisterPlugin(folder.Path() / "config");
+  std::vector<std::string> errors;
+  WindowSetup setup;
+  setup.interactive = false;
+  setup.plugins = DefaultPluginConfig();
+  setup.onError = [&](const std::string& message) { errors.push_back(message); };
+  MainWindow window(std::move(setup));
+  window.resize(640, 480);  // software rendering in CI: every redraw of the build costs
+  window.show();
+  ASSERT_TRUE(WaitUntil([&] { return window.View()->FramesDrawn() > 0; }));
+  window.LoadPlugins();
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  forms::InstallQtBackend();
+
+  const Document& doc = window.Session().Doc();
+  std::vector<int> shownAtPlate;
+  // Acts on the dialogs as they come, like a person: once a dialog has been up for a moment. The
+  // plate dialog comes once per plate; its next display is the one after the drawing changed.
+  // Clicks go straight to the widgets: without a window manager a dialog is not always activated.
+  bool typeChosen = false, sizeChosen = false;
+  std::uint64_t revision = 0;
+  QElapsedTimer up, idle;
+  idle.start();
+  QTimer driver;
+  driver.setInterval(20);
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    auto shown = [](const char* name) -> QWidget* {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->objectName() == name) return top;
+      return nullptr;
+    };
+    QWidget* w = nullptr;
+    std::function<void()> act;
+    if (!typeChosen && (w = shown("FrmChoice")) != nullptr) {
+      act = [&, w] {
+        typeChosen = true;
+        QTest::mouseClick(w->findChild<QWidget*>("Image1"), Qt::LeftButton);
+      };
+    } else if (!sizeChosen && (w = shown("FrmMould")) != nullptr) {
+      act = [&, w] {
+        sizeChosen = true;
+        auto* list = w->findChild<QListWidget*>("List1");
+        const auto items = list->findItems("296_346", Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        list->setCurrentItem(items.front());
+        QTest::mouseClick(w->findChild<QPushButton*>("CmdOk"), Qt::LeftButton);
+      };
+    } else if ((w = shown("FrmSpess")) != nullptr && doc.Revision() != revision) {
+      act = [&, w] {
+        shownAtPlate.push_back(window.View()->GetScene().ShownCount());
+        revision = doc.Revision();
+        QTest::mouseClick(w->findChild<QPushButton*>("CmdOk"), Qt::LeftButton);
+      };
+    }
+    if (!act) {
+      up.invalidate();
+      if (idle.elapsed() > 20000) {
+        ADD_FAILURE() << "no dialog to answer for 20 s";
+        QApplication::exit(1);
+      }
+      return;
+    }
+    if (!up.isValid()) up.start();
+    if (up.elapsed() < 150) return;
+    up.invalidate();
+    idle.restart();
+    // From a posted call: the click may open the next modal display.
+    QMetaObject::invokeMethod(qApp, act, Qt::QueuedConnection);
+  });
+  driver.start();
+
+  window.PluginMenu()->actions().front()->trigger();
+  driver.stop();
+  forms::SetBackend(nullptr);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  ASSERT_EQ(shownAtPlate.size(), 7u);
+  EXPECT_LT(shownAtPlate.front(), shownAtPlate.back()) << "the view followed the plates";
+  EXPECT_GT(doc.SolidCount(), 20u);
+  EXPECT_EQ(window.View()->GetScene().ShownCount(), static_cast<int>(doc.SolidCount()));
+  EXPECT_EQ(window.ShownRevision(), doc.Revision());
 }
 
 }  // namespace
