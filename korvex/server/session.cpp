@@ -182,6 +182,9 @@ Json Session::HostMethod(const wire::Request& request) {
     if (path.empty() || path.front() != '/')
       throw ProtocolError(wire::kInvalidParams,
                           "Korvex.Save needs an absolute path, found \"" + path + "\"");
+    // A file name ends at a NUL: the drawing would go to another file than the one named.
+    if (path.find('\0') != std::string::npos)
+      throw ProtocolError(wire::kInvalidParams, "Korvex.Save needs a path without NUL characters");
     if (!host_.save) throw ProtocolError(wire::kHostError, "this host has no drawing to save");
     try {
       host_.save(path);

@@ -130,6 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"UnknownClass", Call("Korvex.Create", R"({"class":"Fendrel.Class1"})"),
                  wire::kHostError},
         BadInput{"SaveToARelativePath", Call("Korvex.Save", R"({"path":"drawing.kxd"})"),
+                 wire::kInvalidParams},
+        BadInput{"SaveToAPathWithANul",
+                 Call("Korvex.Save", R"({"path":"/no-such-folder/drawing\u0000.kxd"})"),
                  wire::kInvalidParams}),
     [](const auto& info) { return std::string(info.param.name); });
 
