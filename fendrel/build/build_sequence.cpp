@@ -1,6 +1,7 @@
 // Cmdok_Click: the plate steps and component sets of the three mould types, as tables.
 #include "fendrel/build/build_sequence.h"
 
+#include <cassert>
 #include <span>
 
 #include "fendrel/build/frm_spess.h"
@@ -94,9 +95,9 @@ constexpr ComponentSetRow kType1Sets[] = {
      kK60Bottom, 2, "EJECTION", true},
 };
 
-// Types 2 and 3 differ only in the family of set 3.
-ComponentSetRow Type23Set(int index, short mouldType) {
-  const ComponentSetRow rows[] = {
+// The sets of types 2 and 3, which differ only in the family of set 3.
+std::vector<ComponentSetRow> Type23Sets(short mouldType) {
+  return {
       {"Z551", &CommandState::Z551Size, &CommandState::Z551PitchX, &CommandState::Z551PitchY, 0, 9,
        -1, kBottomPlateTop, 2, "EJECTION", false},
       {"Z31", &CommandState::K10Z31Size, &CommandState::K10Z31PitchX, &CommandState::K10Z31PitchY,
@@ -112,7 +113,6 @@ ComponentSetRow Type23Set(int index, short mouldType) {
       {"Z41", &CommandState::Z41Size, &CommandState::Z551PitchX, &CommandState::Z551PitchY, 6, 3, 1,
        kK60Bottom, 2, "EJECTION", false},
   };
-  return rows[index];
 }
 
 void RunPlateStep(CommandState& s, const PlateStepRow& row) {
@@ -132,7 +132,7 @@ void RunPlateStep(CommandState& s, const PlateStepRow& row) {
 
 void RunComponentSet(CommandState& s, const ComponentSetRow& row) {
   const Driver* driver = FindDriver(row.Family);
-  if (!driver) return;
+  assert(driver && "every family of the set tables has a driver");
   struct Corner {
     double sx, sy;
   };
@@ -191,12 +191,9 @@ void Cmdok_Click(CommandState& s) {
                                                      : std::span<const PlateStepRow>(kType23Plates);
   // The bottom plate is step 50 (type 1) or 80; the Z551 set follows it, lifting the K70 and K60.
   const std::size_t bottom = type1 ? 4 : 3;
-  std::vector<ComponentSetRow> sets;
-  if (type1) {
-    sets.assign(std::begin(kType1Sets), std::end(kType1Sets));
-  } else {
-    for (int i = 0; i < 6; ++i) sets.push_back(Type23Set(i, s.MouldType));
-  }
+  const std::vector<ComponentSetRow> sets =
+      type1 ? std::vector<ComponentSetRow>(std::begin(kType1Sets), std::end(kType1Sets))
+            : Type23Sets(s.MouldType);
 
   for (std::size_t i = 0; i <= bottom; ++i) RunPlateStep(s, plates[i]);
   s.ColourNumber = 8;

@@ -19,7 +19,7 @@ struct Entry {
   Driver driver;
 };
 
-// One row per family whose driver exists.
+// One row per family.
 // clang-format off
 constexpr Entry kDrivers[] = {
     {"Z551", PlaceZ551},
@@ -36,7 +36,7 @@ constexpr Entry kDrivers[] = {
 
 const Driver* FindDriver(std::string_view family) {
   for (const Entry& e : kDrivers)
-    if (!family.empty() && e.family == family && e.driver) return &e.driver;
+    if (e.family == family) return &e.driver;
   return nullptr;
 }
 

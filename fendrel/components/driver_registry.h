@@ -1,5 +1,5 @@
-// The component drivers by family name. The build sequence calls every component set through this
-// table; a family that has no driver registered yet is skipped.
+// The component drivers by family name: the build sequence calls every component set through this
+// table.
 #pragma once
 
 #include <string>
