@@ -26,10 +26,6 @@ int BodyTag(const cad::Variant& crossing) {
   return static_cast<int>(cad::AsDouble(body->GetProperty("Tag")));
 }
 
-void ShowAxisNotInStack(CommandState& s) {
-  BeepAndShow(s, kMsgAxisNotInStack);
-}
-
 // The distance between two plane entities (operation 57).
 double PlaneDistance(const cad::Variant& a, const cad::Variant& b) {
   auto pair = NewList(2, cad::kListEntities);
@@ -47,6 +43,26 @@ void ReverseAxis(CommandState& s) {
   cad::ObjectPtr v = cad::AsObject(Use(s.ComponentAxis).Definition()->GetProperty("Vector"));
   for (const char* member : {"cx", "cy", "cz"})
     v->SetProperty(member, -cad::AsDouble(v->GetProperty(member)));
+}
+
+// Operation 49 run on one point entity: the entity moved `distance` along `direction`, as the
+// operation's first result entity. Both input lists are made with capacity `sizeHint`.
+std::shared_ptr<cad::GeomOperation> MoveAlong(const cad::ObjectPtr& entity,
+                                              const AxisVector& direction, double distance,
+                                              int sizeHint) {
+  auto entities = NewList(sizeHint, cad::kListEntities);
+  entities->Add(entity);
+  auto values = NewList(sizeHint, cad::kListNumbers);
+  values->Add(direction.cx);
+  values->Add(direction.cy);
+  values->Add(direction.cz);
+  values->Add(distance);
+  auto op = NewHost<cad::GeomOperation>();
+  op->SetInputEntities(*entities);
+  op->SetInputValues(*values);
+  op->SetCode(cad::kOpMoveAlong);
+  op->Execute();
+  return op;
 }
 
 void SetDirZ(CommandState& s, double sign) {
@@ -163,7 +179,7 @@ bool LocateInStack(CommandState& s, cad::Solid& RefSolid, cad::Solid& TargetSoli
     }
 
     if (found == 0) {
-      ShowAxisNotInStack(s);
+      BeepAndShow(s, kMsgAxisNotInStack);
       return false;
     }
     if (found < 0) {
@@ -172,12 +188,12 @@ bool LocateInStack(CommandState& s, cad::Solid& RefSolid, cad::Solid& TargetSoli
       continue;
     }
     if (kept != s.PositionCount) {
-      ShowAxisNotInStack(s);
+      BeepAndShow(s, kMsgAxisNotInStack);
       return false;
     }
     for (int i = 1; i + 1 <= s.PositionCount; i += 2) {
       if (BodyTag(positions.Item(i)) != BodyTag(positions.Item(i + 1))) {
-        ShowAxisNotInStack(s);
+        BeepAndShow(s, kMsgAxisNotInStack);
         return false;
       }
     }
@@ -211,20 +227,7 @@ void PointAtDepth(CommandState& s, double Depth, std::shared_ptr<cad::WorkPlane>
   if (!Frame) Frame = NewHost<cad::WorkPlane>();
   cad::ObjectPtr point = cad::AsObject(Use(s.ComponentAxis).Definition()->GetProperty("Point"));
   Frame->SetFrom(*point);
-
-  const AxisVector v = ReadAxisVector(s);
-  auto entities = NewList(1, cad::kListEntities);
-  entities->Add(cad::ObjectPtr(Frame));
-  auto values = NewList(1, cad::kListNumbers);
-  values->Add(v.cx);
-  values->Add(v.cy);
-  values->Add(v.cz);
-  values->Add(Depth);
-  auto op = NewHost<cad::GeomOperation>();
-  op->SetInputEntities(*entities);
-  op->SetInputValues(*values);
-  op->SetCode(cad::kOpMoveAlong);
-  op->Execute();
+  auto op = MoveAlong(cad::ObjectPtr(Frame), ReadAxisVector(s), Depth, 1);
   // A failed move leaves the frame at the insertion point.
   std::shared_ptr<cad::CadList> moved = op->ResultEntities();
   if (moved && moved->Count() >= 1) Frame = moved->ItemAs<cad::WorkPlane>(1);
@@ -249,22 +252,11 @@ void SetDirZAgainst(CommandState& s) {
 
 void OffsetPoint(double X, double Y, double Z, double DX, double DY, double DZ, double Distance,
                  double& OutX, double& OutY, double& OutZ) {
-  auto entities = NewList(5, cad::kListEntities);
-  auto values = NewList(5, cad::kListNumbers);
   auto p = NewHost<cad::WorkPlane>();
   p->SetKind(cad::kWorkPlanePoint);
   std::vector<cad::Variant> put{X, Y, Z};
   p->Definition()->Invoke("Put", put);
-  entities->Add(cad::ObjectPtr(p));
-  values->Add(DX);
-  values->Add(DY);
-  values->Add(DZ);
-  values->Add(Distance);
-  auto op = NewHost<cad::GeomOperation>();
-  op->SetInputEntities(*entities);
-  op->SetInputValues(*values);
-  op->SetCode(cad::kOpMoveAlong);
-  op->Execute();
+  auto op = MoveAlong(cad::ObjectPtr(p), {DX, DY, DZ}, Distance, 5);
   if (op->Failed()) return;
   auto moved = op->ResultEntities()->ItemAs<cad::WorkPlane>(1);
   std::vector<cad::Variant> out{OutX, OutY, OutZ};
