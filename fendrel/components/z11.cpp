@@ -54,8 +54,7 @@ std::shared_ptr<cad::Solid> BuildBush(CommandState& s, short Colour, const std::
 
   auto blank = UniteSolids(s, 2, {body, collar});
   if (!blank) return nullptr;
-  PlaceOnLayer(s, Colour, modeller.LastSolid().get(), LayerName);
-  blank = modeller.LastSolid();
+  PlaceOnLayer(s, Colour, blank.get(), LayerName);
 
   SetDirZAgainst(s);
   InsertValue(s, 4, v.D1);

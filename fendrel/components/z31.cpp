@@ -41,12 +41,10 @@ std::shared_ptr<cad::Solid> BuildScrew(CommandState& s, Z31Values& v, double& No
   SetDirZAlong(s);
   auto shank = CylinderAtOrigin(s, NominalSize / 2, s.CatalogueLength);
   if (!shank) return nullptr;
-  if (!UniteSolids(s, 2, {shank, head})) return nullptr;
-
-  cad::SolidModeller& modeller = Use(s.SolidModeller);
-  PlaceOnLayer(s, Colour, modeller.LastSolid().get(), LayerName);
+  std::shared_ptr<cad::Solid> screw = UniteSolids(s, 2, {shank, head});
+  if (!screw) return nullptr;
+  PlaceOnLayer(s, Colour, screw.get(), LayerName);
   cad.Redraw();
-  std::shared_ptr<cad::Solid> screw = modeller.LastSolid();
   cad.EndGeometry();
   lengths.Restore();
 

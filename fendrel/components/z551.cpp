@@ -23,7 +23,6 @@ std::shared_ptr<cad::Solid> BuildColumn(CommandState& s) {
   Z551Values& v = s.Component.Z551;
   ModelUnitsScope units(s, {&v.D, &v.D1, &v.H1, &s.Z551Height});
   cad::CadSystem& cad = Use(s.CadSystem);
-  cad::SolidModeller& modeller = Use(s.SolidModeller);
   BeginAtDepth(s, 0);
 
   SetDirZAgainst(s);
@@ -36,9 +35,8 @@ std::shared_ptr<cad::Solid> BuildColumn(CommandState& s) {
   std::shared_ptr<cad::Solid> united = UniteSolids(s, 2, {spigot, column});
   if (!united) return nullptr;
   StyleFromCommand(s, *united);
-  std::shared_ptr<cad::Solid> component = modeller.LastSolid();
   cad.EndGeometry();
-  return component;
+  return united;
 }
 
 // The spigot hole through the whole plate; becomes ComponentSolid.
