@@ -42,10 +42,18 @@ void CheckEntry(const std::string& progId, const std::string& libraryPath) {
                    "\": the library must be named by an absolute path on one line without tabs");
 }
 
+// An absolute folder named by the environment variable, or nothing: a relative one would be found
+// from whatever the working folder happens to be.
+std::optional<std::filesystem::path> AbsoluteFolderOf(const char* variable) {
+  const char* value = std::getenv(variable);
+  if (value == nullptr || value[0] != '/') return std::nullopt;
+  return std::filesystem::path(value);
+}
+
 // The user's home folder: $HOME, else the user database. Never a shared folder such as /tmp,
 // where another user could plant a registry that makes this user's programs load their library.
 std::filesystem::path HomeFolder() {
-  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (auto home = AbsoluteFolderOf("HOME")) return *home;
   std::vector<char> buffer(16384);
   passwd entry{};
   passwd* found = nullptr;
@@ -54,7 +62,7 @@ std::filesystem::path HomeFolder() {
     return found->pw_dir;
   throw ComError(
       "cannot tell where the class registry lives: neither XDG_CONFIG_HOME nor HOME is "
-      "set, and user " +
+      "an absolute folder, and user " +
       std::to_string(::geteuid()) + " has no home folder");
 }
 
@@ -112,10 +120,8 @@ auto Modify(Change change) {
 }  // namespace
 
 std::filesystem::path Path() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  const std::filesystem::path base =
-      config && *config ? std::filesystem::path(config) : HomeFolder() / ".config";
-  return base / "korvex" / "classes";
+  const auto config = AbsoluteFolderOf("XDG_CONFIG_HOME");
+  return (config ? *config : HomeFolder() / ".config") / "korvex" / "classes";
 }
 
 std::map<std::string, std::string> ReadAll() {

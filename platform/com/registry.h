@@ -1,6 +1,7 @@
 // The per-user class registry: a text file mapping programmatic identifiers to the absolute path
 // of the library that serves them, one "identifier<TAB>path" per line. It lives at
-// $XDG_CONFIG_HOME/korvex/classes (default ~/.config/korvex/classes). Writes are atomic (temporary
+// $XDG_CONFIG_HOME/korvex/classes (default ~/.config/korvex/classes; a relative XDG_CONFIG_HOME
+// or HOME is ignored). Writes are atomic (temporary
 // file, then rename) under an advisory lock, and keep every other entry.
 #pragma once
 

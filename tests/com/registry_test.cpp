@@ -92,12 +92,22 @@ TEST_F(RegistryTest, ARelativeLibraryPathIsNeverLoaded) {
   }
 }
 
-TEST_F(RegistryTest, WithoutHomeTheRegistryStaysInTheUsersOwnHome) {
+// Neither a missing nor a relative setting sends the registry to /tmp or the working folder.
+TEST_F(RegistryTest, WithoutUsableSettingsTheRegistryStaysInTheUsersOwnHome) {
   const passwd* user = ::getpwuid(::geteuid());
   if (user == nullptr || user->pw_dir == nullptr || *user->pw_dir == '\0')
     GTEST_SKIP() << "this user has no home folder in the user database";
-  ScopedEnv noConfig("XDG_CONFIG_HOME", nullptr), noHome("HOME", nullptr);
-  EXPECT_EQ(com::registry::Path(), fs::path(user->pw_dir) / ".config" / "korvex" / "classes");
+  const fs::path expected = fs::path(user->pw_dir) / ".config" / "korvex" / "classes";
+  struct Case {
+    const char* config;
+    const char* home;
+  };
+  for (const Case& c : {Case{nullptr, nullptr}, Case{"", ""}, Case{"config", "."}}) {
+    ScopedEnv config("XDG_CONFIG_HOME", c.config), home("HOME", c.home);
+    EXPECT_EQ(com::registry::Path(), expected)
+        << "XDG_CONFIG_HOME=" << (c.config ? c.config : "(unset)")
+        << " HOME=" << (c.home ? c.home : "(unset)");
+  }
 }
 
 }  // namespace
