@@ -1,4 +1,6 @@
-// LoadThicknessChoices, BuildPlate, BuildPreviewMarkers and FinishMould.
+// The plate solids of the stack: thickness choices read from a plate's link table, the plate of a
+// step built and rebuilt on every pick, the marker cylinders of the size preview, and the closing
+// step of a build.
 #include "fendrel/build/plate_build.h"
 
 #include "fendrel/build/plate_layout.h"

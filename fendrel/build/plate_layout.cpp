@@ -1,4 +1,5 @@
-// LayoutPlates, SetPlateOrigin and the step table of the plate stack.
+// Where each of the nine plates lies: codes, plan sizes and start faces from the base dimensions
+// and the thicknesses chosen so far, the origin of a plate box, and the records each step builds.
 #include "fendrel/build/plate_layout.h"
 
 namespace fendrel {

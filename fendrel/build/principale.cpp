@@ -1,4 +1,5 @@
-// PlaceOnLayer.
+// Putting a finished solid on its mould layer in its colour; the two mould layers are made when
+// the drawing lacks them, and only the one that received the solid keeps its flag set.
 #include "fendrel/build/principale.h"
 
 namespace fendrel {

@@ -1,4 +1,5 @@
-// InitPiastre and PulisciLeVariabili.
+// The start and the end of a command's state: fresh plate records before a mould command, and the
+// reset that every menu command ends with, so that nothing of one command reaches the next.
 #include "fendrel/shell/command_reset.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
-// RunMouldCommand, LayoutChooser and KeepOnTop.
+// Menu command 1: the paths and pictures of the command, the type chooser laid out and shown, and
+// the top-most placement that every dialog asks for when it becomes active.
 #include "fendrel/shell/mould_command.h"
 
 #include "fendrel/dialogs/frm_choice.h"

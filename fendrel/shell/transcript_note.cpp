@@ -1,4 +1,4 @@
-// NoteForTranscript.
+// Remarks for the transcript of a scripted run; on screen there is nowhere to put them.
 #include "fendrel/shell/transcript_note.h"
 
 #include "platform/forms/scripted/scripted_backend.h"
