@@ -8,24 +8,14 @@
 #include <vector>
 
 #include "platform/dao/sqlite_writer.h"
+#include "tests/automation/temp_folder.h"
 
 namespace dao::test {
 
-class TempDir {
+// The tests' private temporary folder, with file names inside it as the DAO takes them.
+class TempDir : public korvex::test::TempFolder {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dao-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
+  std::string operator/(const std::string& name) const { return (Path() / name).string(); }
 };
 
 inline TableData Table(std::string name, std::vector<Column> columns,
