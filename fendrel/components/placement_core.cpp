@@ -109,6 +109,11 @@ void SetComponentAxis(CommandState& s, const AxisPoint& point, const AxisVector&
   v->SetProperty("cz", vector.cz);
 }
 
+void SetAxisAlongZ(CommandState& s, short Dir, double& X, double& Y, double& Z) {
+  ModelUnitsScope point(s, {&X, &Y, &Z});
+  SetComponentAxis(s, {X, Y, Z}, {0, 0, static_cast<double>(Dir)});
+}
+
 AxisPoint ReadAxisPoint(CommandState& s) {
   cad::ObjectPtr p = cad::AsObject(Use(s.ComponentAxis).Definition()->GetProperty("Point"));
   return {cad::AsDouble(p->GetProperty("x")), cad::AsDouble(p->GetProperty("y")),
@@ -124,14 +129,7 @@ AxisVector ReadAxisVector(CommandState& s) {
 bool LocateInStack(CommandState& s, cad::Solid& RefSolid, cad::Solid& TargetSolid, short Dir,
                    double& X, double& Y, double& Z) {
   (void)RefSolid;
-  cad::CadSystem& cad = Use(s.CadSystem);
-  cad.ToModelUnits(X);
-  cad.ToModelUnits(Y);
-  cad.ToModelUnits(Z);
-  SetComponentAxis(s, {X, Y, Z}, {0, 0, static_cast<double>(Dir)});
-  cad.FromModelUnits(X);
-  cad.FromModelUnits(Y);
-  cad.FromModelUnits(Z);
+  SetAxisAlongZ(s, Dir, X, Y, Z);
 
   const int targetTag = TargetSolid.Tag();
   cad::SolidModeller& modeller = Use(s.SolidModeller);

@@ -59,6 +59,10 @@ struct AxisVector {
 // ComponentAxis becomes a plane entity (kind 3) through `point` (model units) with normal `vector`,
 // written by name into its definition's "Point" and "Vector" members.
 void SetComponentAxis(CommandState& s, const AxisPoint& point, const AxisVector& vector);
+// The same through the insertion point (X, Y, Z) in millimetres (converted in place and back, so
+// they end as they started) along the model Z axis with the sign of Dir: the axis every driver
+// starts from.
+void SetAxisAlongZ(CommandState& s, short Dir, double& X, double& Y, double& Z);
 AxisPoint ReadAxisPoint(CommandState& s);
 AxisVector ReadAxisVector(CommandState& s);
 

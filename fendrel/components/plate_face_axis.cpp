@@ -1,4 +1,5 @@
-// The plate-face axis of the Z551 and Z11 families.
+// The plate-face axis of the Z551 and Z11 families: the driver's axis, and the plate's thickness as
+// the depth the component has.
 #include "fendrel/components/plate_face_axis.h"
 
 #include "fendrel/components/placement_core.h"
@@ -7,19 +8,8 @@ namespace fendrel {
 
 void SetPlateAxis(CommandState& s, const PlateRecord& Plate, short Dir, double& X, double& Y,
                   double& Z) {
-  cad::CadSystem& cad = Use(s.CadSystem);
-  cad.ToModelUnits(X);
-  cad.ToModelUnits(Y);
-  cad.ToModelUnits(Z);
-  auto point = NewHost<cad::CadPoint>();
-  point->SetX(X);
-  point->SetY(Y);
-  point->SetZ(Z);
-  SetComponentAxis(s, {point->X(), point->Y(), point->Z()}, {0, 0, static_cast<double>(Dir)});
+  SetAxisAlongZ(s, Dir, X, Y, Z);
   s.ExtraDepth = Plate.Thickness;
-  cad.FromModelUnits(X);
-  cad.FromModelUnits(Y);
-  cad.FromModelUnits(Z);
 }
 
 }  // namespace fendrel
