@@ -67,10 +67,10 @@ void BuildTimings::WatchOutputs(OutputOptions& options) {
   };
 }
 
-void BuildTimings::OutputsEnded() {
+void BuildTimings::OutputsEnded(bool pictureAsked) {
   // A picture that could not be made still took its time.
   const Clock::time_point now = Clock::now();
-  pictureMs_ += Ms(now - lastFile_);
+  if (pictureAsked) pictureMs_ += Ms(now - lastFile_);
   lastFile_ = now;
 }
 

@@ -29,7 +29,7 @@ class BuildTimings {
   void CommandEnded(Document& doc);
   // Splits the writing of the output files into the exports and the picture.
   void WatchOutputs(OutputOptions& options);
-  void OutputsEnded();
+  void OutputsEnded(bool pictureAsked);
 
   // "timings: build N ms, export N ms, picture N ms, peak N MiB"
   std::string Line() const;

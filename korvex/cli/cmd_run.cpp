@@ -102,7 +102,7 @@ int RunPluginCommand(const char* commandName, const PluginRun& run) {
   };
   if (run.timings) timings.WatchOutputs(options);
   const auto files = WriteOutputs(*doc, run.out, options);
-  if (run.timings) timings.OutputsEnded();
+  if (run.timings) timings.OutputsEnded(run.picture);
 
   for (int line : backend->UnusedLines())
     std::fprintf(stderr, "korvex %s: %s line %d was not used\n", commandName,

@@ -5,8 +5,11 @@
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+
 #include <limits>
 #include <stdexcept>
+#include "korvex/host/parallel.h"
 
 namespace korvex {
 
@@ -150,8 +153,22 @@ void Document::EndGeometry() {
   }
 }
 
-void Document::FinishPendingWork() {
-  for (const auto& [tag, solid] : solids_) solid->shape.Get();
+void Document::FinishPendingWork() const {
+  // Each solid's cuts read only their own target and tools (copies of one tool are read side by
+  // side, never changed), so different solids are cut at the same time.
+  std::vector<const SolidShape*> waiting;
+  for (const auto& [tag, solid] : solids_)
+    if (!solid->shape.Waiting().empty()) waiting.push_back(&solid->shape);
+  std::vector<std::exception_ptr> errors(waiting.size());
+  ParallelFor(waiting.size(), [&](std::size_t i) {
+    try {
+      waiting[i]->Get();
+    } catch (...) {
+      errors[i] = std::current_exception();
+    }
+  });
+  for (const auto& e : errors)
+    if (e) std::rethrow_exception(e);
 }
 
 void Document::Redraw() {

@@ -125,7 +125,7 @@ class Document {
   void EndGeometry();
   bool InGeometry() const { return geometryDepth_ > 0; }
   // Does now any work the modeller has put off until a shape is read.
-  void FinishPendingWork();
+  void FinishPendingWork() const;
   void Redraw();
   void FitView();
 

@@ -1,9 +1,9 @@
 // glTF binary: metres, the drawing's Z turned into glTF's Y up.
+#include <Message_ProgressRange.hxx>
 #include <RWGltf_CafWriter.hxx>
 #include <RWMesh_CoordinateSystem.hxx>
 #include <Standard_Failure.hxx>
 #include <TColStd_IndexedDataMapOfStringString.hxx>
-#include <XCAFApp_Application.hxx>
 
 #include <stdexcept>
 
@@ -13,9 +13,7 @@
 
 namespace korvex {
 
-void WriteGlb(const Document& doc, const std::filesystem::path& file) {
-  Handle(TDocStd_Document) xdoc = MakeXcafDocument(doc, true);
-  auto close = [&] { XCAFApp_Application::GetApplication()->Close(xdoc); };
+void WriteGlbDocument(const Handle(TDocStd_Document) & xdoc, const std::filesystem::path& file) {
   try {
     ReplaceFileAtomically(file, [&](const std::filesystem::path& tmp) {
       RWGltf_CafWriter writer(tmp.string().c_str(), true);
@@ -28,13 +26,13 @@ void WriteGlb(const Document& doc, const std::filesystem::path& file) {
         throw std::runtime_error(file.string() + ": cannot write the glTF file");
     });
   } catch (const Standard_Failure& e) {
-    close();
     throw std::runtime_error(file.string() + ": glTF export failed: " + e.GetMessageString());
-  } catch (...) {
-    close();
-    throw;
   }
-  close();
+}
+
+void WriteGlb(const Document& doc, const std::filesystem::path& file) {
+  XcafDocumentCloser xdoc{MakeXcafDocument(doc, true)};
+  WriteGlbDocument(xdoc.doc, file);
 }
 
 }  // namespace korvex

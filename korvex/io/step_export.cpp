@@ -4,7 +4,6 @@
 #include <STEPCAFControl_Writer.hxx>
 #include <STEPControl_StepModelType.hxx>
 #include <Standard_Failure.hxx>
-#include <XCAFApp_Application.hxx>
 
 #include <mutex>
 #include <stdexcept>
@@ -19,9 +18,8 @@ namespace {
 std::mutex stepMutex;
 }  // namespace
 
-void WriteStep(const Document& doc, const std::filesystem::path& file) {
+void WriteStepDocument(const Handle(TDocStd_Document) & xdoc, const std::filesystem::path& file) {
   std::lock_guard lock(stepMutex);
-  Handle(TDocStd_Document) xdoc = MakeXcafDocument(doc, false);
   try {
     STEPCAFControl_Writer writer;
     Interface_Static::SetCVal("write.step.schema", "AP214IS");
@@ -37,13 +35,13 @@ void WriteStep(const Document& doc, const std::filesystem::path& file) {
         throw std::runtime_error(file.string() + ": cannot write the STEP file");
     });
   } catch (const Standard_Failure& e) {
-    XCAFApp_Application::GetApplication()->Close(xdoc);
     throw std::runtime_error(file.string() + ": STEP export failed: " + e.GetMessageString());
-  } catch (...) {
-    XCAFApp_Application::GetApplication()->Close(xdoc);
-    throw;
   }
-  XCAFApp_Application::GetApplication()->Close(xdoc);
+}
+
+void WriteStep(const Document& doc, const std::filesystem::path& file) {
+  XcafDocumentCloser xdoc{MakeXcafDocument(doc, false)};
+  WriteStepDocument(xdoc.doc, file);
 }
 
 }  // namespace korvex

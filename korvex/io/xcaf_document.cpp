@@ -36,6 +36,10 @@ std::string PartName(const SolidEntity& solid) {
   return "solid " + std::to_string(solid.tag);
 }
 
+XcafDocumentCloser::~XcafDocumentCloser() {
+  if (!doc.IsNull()) XCAFApp_Application::GetApplication()->Close(doc);
+}
+
 Handle(TDocStd_Document) MakeXcafDocument(const Document& doc, bool meshed) {
   QuietKernelMessages();
   Handle(TDocStd_Document) xdoc;
@@ -57,7 +61,8 @@ Handle(TDocStd_Document) MakeXcafDocument(const Document& doc, bool meshed) {
                   .Shape();
     else if (!added.insert(shape.TShape().get()).second)
       shape = BRepBuilderAPI_Copy(shape).Shape();
-    if (meshed) BRepMesh_IncrementalMesh(shape, 0.0002, false, 0.3, false);
+    // In parallel over the faces: the same triangles as one face after another.
+    if (meshed) BRepMesh_IncrementalMesh(shape, 0.0002, false, 0.3, true);
     const TDF_Label part = shapes->AddShape(shape, false);
     TDataStd_Name::Set(part, TCollection_ExtendedString(PartName(*s).c_str(), true));
     const Rgb rgb = PaletteRgb(s->colour);

@@ -1,0 +1,18 @@
+// Work spread over the cores this process may run on: the host uses it where independent pieces
+// of work only read what they share (the cuts still waiting on different solids, the output files
+// of a finished drawing). Results never depend on how many cores there are.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace korvex {
+
+// The cores the process may use (its CPU affinity), at least 1.
+unsigned UsableCores();
+
+// Calls work(i) for every i in [0, count), on up to UsableCores() threads (the calling thread is
+// one of them), taking the indices in order. Returns when all are done; `work` must not throw.
+void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work);
+
+}  // namespace korvex
