@@ -10,6 +10,7 @@
 #include "fendrel/components/pin_lookup.h"
 #include "fendrel/components/pin_messages.h"
 #include "fendrel/components/placement_core.h"
+#include "fendrel/shell/messages.h"
 
 namespace fendrel {
 namespace {
@@ -50,11 +51,10 @@ std::shared_ptr<cad::Solid> BuildPart(CommandState& s, Z011Values& v) {
   angles.Restore();
 
   const int tag = TagByName(*part);
-  WriteBomRecord(
-      s, tag,
-      {s.Messages[kDescription], "D" + NumberText(v.D1) + " x" + NumberText(s.ChosenLength),
-       s.Messages[kMaterial], s.Messages[kTreatment],
-       "Z011/" + NumberText(v.D1) + "x" + NumberText(s.ChosenLength)});
+  WriteBomRecord(s, tag,
+                 {Msg(s, kDescription), "D" + NumberText(v.D1) + " x" + NumberText(s.ChosenLength),
+                  Msg(s, kMaterial), Msg(s, kTreatment),
+                  "Z011/" + NumberText(v.D1) + "x" + NumberText(s.ChosenLength)});
   insert.AttachTo(tag);
   return part;
 }

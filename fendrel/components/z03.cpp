@@ -7,6 +7,7 @@
 #include "fendrel/components/pin_lookup.h"
 #include "fendrel/components/placement_core.h"
 #include "fendrel/components/two_length_lookup.h"
+#include "fendrel/shell/messages.h"
 
 namespace fendrel {
 namespace {
@@ -54,9 +55,9 @@ std::shared_ptr<cad::Solid> BuildPin(CommandState& s, SteppedPinValues& v) {
   const int tag = TagByName(*pin);
   WriteBomRecord(
       s, tag,
-      {s.Messages[kDescription],
+      {Msg(s, kDescription),
        "D" + NumberText(v.D1) + " x" + NumberText(s.FixedLength) + "/" + NumberText(s.ChosenLength),
-       s.Messages[kMaterial], s.Messages[kTreatment],
+       Msg(s, kMaterial), Msg(s, kTreatment),
        "Z03/" + NumberText(s.FixedLength) + "/" + NumberText(v.D1) + "x" +
            NumberText(s.ChosenLength)});
   insert.AttachTo(tag);

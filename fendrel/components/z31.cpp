@@ -11,6 +11,7 @@
 #include "fendrel/components/pin_lookup.h"
 #include "fendrel/components/pin_messages.h"
 #include "fendrel/components/placement_core.h"
+#include "fendrel/shell/messages.h"
 #include "platform/forms/model/backend.h"
 
 namespace fendrel {
@@ -23,8 +24,8 @@ constexpr int kTreatment = 604;
 // One of the two questions (text 955, Yes and No, No the default). True when the user goes on.
 bool AskToGoOn(CommandState& s, int title) {
   forms::Beep();
-  return forms::MessageBox(s.Messages[kMsgScrewQuestion], forms::MessageButtons::YesNo,
-                           s.Messages[title], true) != forms::kResultNo;
+  return forms::MessageBox(Msg(s, kMsgScrewQuestion), forms::MessageButtons::YesNo,
+                           Msg(s, title), true) != forms::kResultNo;
 }
 
 // The screw: head and shank from the bearing face, its bill-of-materials record and the first
@@ -48,11 +49,11 @@ std::shared_ptr<cad::Solid> BuildScrew(CommandState& s, Z31Values& v, double& No
   cad.EndGeometry();
   lengths.Restore();
 
-  WriteBomRecord(s, TagByName(*screw),
-                 {s.Messages[kDescription],
-                  "M" + NumberText(NominalSize) + " x" + NumberText(s.CatalogueLength),
-                  s.Messages[kMaterial], s.Messages[kTreatment],
-                  "Z31/" + NumberText(NominalSize) + " x" + NumberText(s.CatalogueLength)});
+  WriteBomRecord(
+      s, TagByName(*screw),
+      {Msg(s, kDescription), "M" + NumberText(NominalSize) + " x" + NumberText(s.CatalogueLength),
+       Msg(s, kMaterial), Msg(s, kTreatment),
+       "Z31/" + NumberText(NominalSize) + " x" + NumberText(s.CatalogueLength)});
   cad::AttributeRecord& insert = Use(s.InsertRecord);
   insert.SetInsertFlagA(1);
   insert.SetInsertFlagB(10);
@@ -169,10 +170,10 @@ bool LookupZ31(CommandState& s, double size) {
     const double longest = lengths.Values[sel];
     forms::Beep();
     // The number follows the text; a text that does not end in a blank gets one.
-    std::string text = s.Messages[kMsgLongestScrew];
+    std::string text = Msg(s, kMsgLongestScrew);
     if (!text.empty() && text.back() != ' ') text += ' ';
     forms::MessageBox(text + PlainNumber(longest), forms::MessageButtons::Ok,
-                      s.Messages[kMsgLongestScrewTitle]);
+                      Msg(s, kMsgLongestScrewTitle));
     s.CatalogueLength = longest;
     v.HeadDepth = v.HeadDepth + required - s.CatalogueLength;
   }

@@ -8,6 +8,7 @@
 #include "fendrel/components/pin_lookup.h"
 #include "fendrel/components/pin_messages.h"
 #include "fendrel/components/placement_core.h"
+#include "fendrel/shell/messages.h"
 
 namespace fendrel {
 namespace {
@@ -55,8 +56,8 @@ std::shared_ptr<cad::Solid> BuildPin(CommandState& s, Z41Values& v) {
   const int tag = TagByName(*pin);
   WriteBomRecord(
       s, tag,
-      {s.Messages[kDescription], "D" + NumberText(v.D1) + " x" + NumberText(s.RequiredLength),
-       s.Messages[kMaterial], s.Messages[kTreatment],
+      {Msg(s, kDescription), "D" + NumberText(v.D1) + " x" + NumberText(s.RequiredLength),
+       Msg(s, kMaterial), Msg(s, kTreatment),
        "Z41/" + NumberText(v.D1) + " x" + NumberText(s.CatalogueLength)});
   insert.AttachTo(tag);
   return pin;
