@@ -159,18 +159,21 @@ bool LocateInStack(CommandState& s, cad::Solid& RefSolid, cad::Solid& TargetSoli
     faceList = NewList(100, cad::kListEntities);
     cad::CadList& positions = Use(s.PositionList);
     positions.Init(100, cad::kListCrossings);
+    // The body tags in PositionList order, read from the host once above.
+    std::vector<int> kept;
     for (int k : order) {
       positions.Add(results->Item(k));
       faceList->Add(planes->Item(k));
+      kept.push_back(tags[static_cast<std::size_t>(k - 1)]);
     }
     s.PositionCount = static_cast<short>(n - n % 2);
 
     // The scan reads only crossings that were kept: a sequence that kept fewer than it counts
     // cannot pair up and is caught by the pair check.
-    const int kept = positions.Count();
-    const int scanned = std::min<int>(s.PositionCount, kept);
+    const int keptCount = static_cast<int>(kept.size());
+    const int scanned = std::min<int>(s.PositionCount, keptCount);
     for (int i = 1; i <= scanned; ++i) {
-      if (BodyTag(positions.Item(i)) == targetTag) {
+      if (kept[static_cast<std::size_t>(i - 1)] == targetTag) {
         s.PlateIndex = static_cast<short>(i);
         found = 1;
       }
@@ -185,12 +188,12 @@ bool LocateInStack(CommandState& s, cad::Solid& RefSolid, cad::Solid& TargetSoli
       ReverseAxis(s);
       continue;
     }
-    if (kept != s.PositionCount) {
+    if (keptCount != s.PositionCount) {
       BeepAndShow(s, kMsgAxisNotInStack);
       return false;
     }
     for (int i = 1; i + 1 <= s.PositionCount; i += 2) {
-      if (BodyTag(positions.Item(i)) != BodyTag(positions.Item(i + 1))) {
+      if (kept[static_cast<std::size_t>(i - 1)] != kept[static_cast<std::size_t>(i)]) {
         BeepAndShow(s, kMsgAxisNotInStack);
         return false;
       }
