@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <ctime>
 #include <utility>
 
 #include "korvex/host/document.h"
@@ -32,6 +33,12 @@ double Ms(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 }  // namespace
 
 void BuildTimings::Watch(Document& doc, const forms::ScriptedBackend& backend) {
@@ -39,11 +46,15 @@ void BuildTimings::Watch(Document& doc, const forms::ScriptedBackend& backend) {
     if (!started_ && SizeDialogConfirmed(backend.Transcript())) {
       started_ = true;
       buildStart_ = lastRedraw_ = Clock::now();
+      buildCpuStart_ = lastRedrawCpu_ = ProcessCpuMs();
     }
     if (chained) chained();
   };
   doc.onRedraw = [this, chained = std::move(doc.onRedraw)] {
-    if (started_) lastRedraw_ = Clock::now();
+    if (started_) {
+      lastRedraw_ = Clock::now();
+      lastRedrawCpu_ = ProcessCpuMs();
+    }
     if (chained) chained();
   };
 }
@@ -51,9 +62,12 @@ void BuildTimings::Watch(Document& doc, const forms::ScriptedBackend& backend) {
 void BuildTimings::CommandEnded(Document& doc) {
   if (!started_) return;
   buildMs_ = Ms(lastRedraw_ - buildStart_);
+  buildCpuMs_ = lastRedrawCpu_ - buildCpuStart_;
   const Clock::time_point pending = Clock::now();
+  const double pendingCpu = ProcessCpuMs();
   doc.FinishPendingWork();
   buildMs_ += Ms(Clock::now() - pending);
+  buildCpuMs_ += ProcessCpuMs() - pendingCpu;
 }
 
 void BuildTimings::WatchOutputs(OutputOptions& options) {

@@ -33,12 +33,16 @@ class BuildTimings {
 
   // "timings: build N ms, export N ms, picture N ms, peak N MiB"
   std::string Line() const;
+  double BuildMs() const { return buildMs_; }
+  // The processor time of every thread over the build (above BuildMs where cores work together).
+  double BuildCpuMs() const { return buildCpuMs_; }
 
  private:
   using Clock = std::chrono::steady_clock;
   bool started_ = false;
   Clock::time_point buildStart_, lastRedraw_, lastFile_;
-  double buildMs_ = 0, exportMs_ = 0, pictureMs_ = 0;
+  double buildCpuStart_ = 0, lastRedrawCpu_ = 0;
+  double buildMs_ = 0, buildCpuMs_ = 0, exportMs_ = 0, pictureMs_ = 0;
 };
 
 }  // namespace korvex::cli

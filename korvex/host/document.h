@@ -51,6 +51,8 @@ struct RayCache;
 // The cylinders and cones a solid is the union of, when the modeller made it so; defined with the
 // coaxial unions.
 struct CoaxialForm;
+// How the modeller was asked to make a solid (recipe.h).
+struct Recipe;
 
 struct SolidEntity {
   int tag = 0;  // 0 once deleted
@@ -60,6 +62,7 @@ struct SolidEntity {
   std::vector<AttributeData> records;
   std::shared_ptr<RayCache> rayCache;  // owned by the crossing code; reset on every shape change
   std::shared_ptr<const CoaxialForm> coaxial;  // null unless known; reset on every shape change
+  std::shared_ptr<const Recipe> recipe;        // null for a loaded solid
 
   // The "CODE" text of the last "MOULD" record, or null.
   const std::string* Code() const;

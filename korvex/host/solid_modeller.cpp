@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "korvex/host/objects.h"
+#include "korvex/host/recipe.h"
 #include "korvex/modeller/coaxial.h"
 #include "korvex/modeller/model_error.h"
 #include "korvex/modeller/shapes.h"
@@ -28,13 +29,21 @@ gp_Vec VectorOf(const cad::CadVector& v) {
   return gp_Vec(v.X(), v.Y(), v.Z());
 }
 
-// A cylinder or cone just made, as a piece of a later coaxial union.
-std::shared_ptr<const CoaxialForm> PieceForm(const gp_Pnt& start, const gp_Vec& axis,
-                                             const gp_Vec& reference, double height,
-                                             double startRadius, double endRadius) {
+// A cylinder or cone just made: a piece of a later coaxial union, and of the solid's recipe.
+void SetPiece(SolidEntity& made, const gp_Pnt& start, const gp_Vec& axis, const gp_Vec& reference,
+              double height, double startRadius, double endRadius) {
+  const coaxial::Piece piece{start,  gp_Dir(axis), gp_Dir(reference),
+                             height, startRadius,  endRadius};
   auto form = std::make_shared<CoaxialForm>();
-  form->pieces.push_back({start, gp_Dir(axis), gp_Dir(reference), height, startRadius, endRadius});
-  return form;
+  form->pieces.push_back(piece);
+  made.coaxial = std::move(form);
+  made.recipe = PieceRecipe(piece);
+}
+
+std::vector<RecipePtr> RecipesOf(const std::vector<SolidPtr>& solids) {
+  std::vector<RecipePtr> out;
+  for (const auto& s : solids) out.push_back(s->recipe);
+  return out;
 }
 
 // The union as one revolved profile when every input is a known union of coaxial pieces.
@@ -123,7 +132,9 @@ void HostSolidModeller::CreateBox(double dx, double dy, double dz, const cad::Ca
   Run([&] {
     TopoDS_Shape box =
         shapes::MakeBox(dx, dy, dz, PointOf(origin), VectorOf(first), VectorOf(second));
-    made_.push_back(doc_->AddSolid(std::move(box)));
+    SolidPtr made = doc_->AddSolid(std::move(box));
+    made->recipe = BoxRecipe(dx, dy, dz, PointOf(origin), VectorOf(first), VectorOf(second));
+    made_.push_back(std::move(made));
   });
 }
 
@@ -135,8 +146,8 @@ void HostSolidModeller::CreateCylinder(double radius, double height,
     TopoDS_Shape cylinder = shapes::MakeCylinder(radius, height, PointOf(baseCentre),
                                                  VectorOf(reference), VectorOf(axis));
     SolidPtr made = doc_->AddSolid(std::move(cylinder));
-    made->coaxial =
-        PieceForm(PointOf(baseCentre), VectorOf(axis), VectorOf(reference), height, radius, radius);
+    SetPiece(*made, PointOf(baseCentre), VectorOf(axis), VectorOf(reference), height, radius,
+             radius);
     made_.push_back(std::move(made));
   });
 }
@@ -148,8 +159,8 @@ void HostSolidModeller::CreateCone(double startRadius, double height, double ang
     TopoDS_Shape cone = shapes::MakeCone(startRadius, height, angle, PointOf(startCentre),
                                          VectorOf(reference), VectorOf(axis));
     SolidPtr made = doc_->AddSolid(std::move(cone));
-    made->coaxial = PieceForm(PointOf(startCentre), VectorOf(axis), VectorOf(reference), height,
-                              startRadius, shapes::ConeEndRadius(startRadius, height, angle));
+    SetPiece(*made, PointOf(startCentre), VectorOf(axis), VectorOf(reference), height, startRadius,
+             shapes::ConeEndRadius(startRadius, height, angle));
     made_.push_back(std::move(made));
   });
 }
@@ -173,6 +184,7 @@ void HostSolidModeller::Unite(cad::CadList& solids) {
     for (const auto& s : inputs) doc_->RemoveSolid(*s);
     SolidPtr made = doc_->AddSolid(std::move(united), layer, colour);
     made->coaxial = std::move(form);
+    made->recipe = UnionRecipe(RecipesOf(inputs));
     made_.push_back(std::move(made));
   });
 }
@@ -185,6 +197,7 @@ void HostSolidModeller::Subtract(cad::Solid& target, cad::CadList& tools) {
       throw ModelError(kStatusBadList, "the target is among the tools");
     std::vector<TopoDS_Shape> shapes;
     for (const auto& s : cutters) shapes.push_back(s->shape);
+    RecipePtr recipe = CutRecipe(into->recipe, RecipesOf(cutters));
     auto revolved = doc_->modeller.coaxialUnions ? CoaxialCut(*into, cutters) : std::nullopt;
     if (revolved) {
       doc_->SetShape(*into, std::move(revolved->first));
@@ -193,6 +206,7 @@ void HostSolidModeller::Subtract(cad::Solid& target, cad::CadList& tools) {
       TopoDS_Shape result = shapes::Cut(into->shape, shapes);
       doc_->SetShape(*into, std::move(result));
     }
+    into->recipe = std::move(recipe);
     for (const auto& s : cutters) doc_->RemoveSolid(*s);
     made_.push_back(into);
     lastTarget_ = std::dynamic_pointer_cast<HostSolid>(target.weak_from_this().lock());
@@ -231,6 +245,7 @@ void HostSolidModeller::Copy(cad::Solid& solid) {
     copy->records = source->records;
     copy->rayCache = source->rayCache;  // the same geometry: the prepared intersector serves both
     copy->coaxial = source->coaxial;
+    copy->recipe = source->recipe;
     made_.push_back(std::move(copy));
   });
 }
@@ -263,7 +278,10 @@ void HostSolidModeller::Translate(cad::CadList& solids, const cad::CadVector& di
     if (!std::isfinite(distance)) throw ModelError(kStatusBadSize, "the distance is not finite");
     gp_Trsf move;
     move.SetTranslation(d.Normalized() * distance);
-    for (const auto& s : moving) doc_->SetShape(*s, shapes::Moved(s->shape, move));
+    for (const auto& s : moving) {
+      doc_->SetShape(*s, shapes::Moved(s->shape, move));
+      s->recipe = MoveRecipe(s->recipe, move);
+    }
     made_ = moving;
   });
 }
@@ -279,7 +297,10 @@ void HostSolidModeller::Rotate(cad::CadList& solids, const cad::CadVector& direc
       throw ModelError(kStatusBadSize, "the axis point or the angle is not finite");
     gp_Trsf turn;
     turn.SetRotation(gp_Ax1(p, gp_Dir(d)), angleDegrees * M_PI / 180.0);
-    for (const auto& s : moving) doc_->SetShape(*s, shapes::Moved(s->shape, turn));
+    for (const auto& s : moving) {
+      doc_->SetShape(*s, shapes::Moved(s->shape, turn));
+      s->recipe = MoveRecipe(s->recipe, turn);
+    }
     made_ = moving;
   });
 }
