@@ -27,9 +27,9 @@
 #include "korvex/modeller/shapes.h"
 #include "least_work.h"
 #include "platform/com/plugin_library.h"
-#include "platform/dao/dao.h"
 #include "platform/forms/scripted/script.h"
 #include "platform/forms/scripted/scripted_backend.h"
+#include "tests/modeller_modes/mould_sizes.h"
 
 namespace fs = std::filesystem;
 
@@ -43,20 +43,6 @@ double CpuMs() {
 
 double MsSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
-}
-
-// The sizes of the shipped catalogue's "Mould" table, in its order.
-std::vector<std::string> MouldSizes() {
-  auto hasco = dao::DBEngine.Workspaces(0).OpenDatabase(
-      (fs::path(FENDREL_BIN_DIR) / "DB" / "Hasco.mdb").string());
-  auto mould = hasco->OpenRecordset("Mould");
-  mould->MoveLast();
-  const int n = mould->RecordCount();
-  mould->MoveFirst();
-  const dao::Rows rows = mould->GetRows(n);
-  std::vector<std::string> sizes;
-  for (int r = 0; r < n; ++r) sizes.push_back(dao::ToText(rows[0][static_cast<std::size_t>(r)]));
-  return sizes;
 }
 
 // The answers a user gives: the type and the size; every plate dialog keeps its default.
@@ -171,9 +157,9 @@ void RegisterPlugin() {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RegisterPlugin();
-  const std::vector<std::string> sizes = MouldSizes();
-  if (sizes.empty()) return 1;
-  const std::vector<std::string> chosen{sizes.front(), sizes[(sizes.size() - 1) / 2], sizes.back()};
+  const std::vector<std::string> chosen =
+      korvex::test::ThreeMouldSizes(korvex::test::ShippedMouldSizes(FENDREL_BIN_DIR));
+  if (chosen.empty()) return 1;
   for (bool plain : {false, true})
     for (int type = 1; type <= 3; ++type)
       for (const std::string& size : chosen)

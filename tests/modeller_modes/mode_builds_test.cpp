@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/dao/dao.h"
+#include "tests/modeller_modes/mould_sizes.h"
 
 namespace {
 
@@ -28,16 +28,7 @@ std::string ReadFile(const fs::path& file) {
 }
 
 std::vector<std::string> MouldSizes() {
-  auto hasco = dao::DBEngine.Workspaces(0).OpenDatabase(
-      (fs::path(FENDREL_BIN_DIR) / "DB" / "Hasco.mdb").string());
-  auto mould = hasco->OpenRecordset("Mould");
-  mould->MoveLast();
-  const int n = mould->RecordCount();
-  mould->MoveFirst();
-  const dao::Rows rows = mould->GetRows(n);
-  std::vector<std::string> sizes;
-  for (int r = 0; r < n; ++r) sizes.push_back(dao::ToText(rows[0][static_cast<std::size_t>(r)]));
-  return sizes;
+  return korvex::test::ShippedMouldSizes(FENDREL_BIN_DIR);
 }
 
 class ModeBuilds : public ::testing::Test {
@@ -111,12 +102,11 @@ fs::path ModeBuilds::work;
 
 // The smallest size (some components are left out there), the middle one and the largest.
 TEST_F(ModeBuilds, EveryTypeAtThreeSizesBuildsTheSameDrawing) {
-  const std::vector<std::string> sizes = MouldSizes();
+  const std::vector<std::string> sizes = korvex::test::ThreeMouldSizes(MouldSizes());
   ASSERT_FALSE(sizes.empty());
   std::vector<Case> cases;
   for (int type = 1; type <= 3; ++type)
-    for (const std::string& size : {sizes.front(), sizes[(sizes.size() - 1) / 2], sizes.back()})
-      cases.push_back({type, size});
+    for (const std::string& size : sizes) cases.push_back({type, size});
   ExpectSameBothWays(cases);
 }
 
