@@ -64,6 +64,8 @@ void BM_PlateWith28HolesCutOneByOne(benchmark::State& state) {
     Host host;
     auto plate = host.Plate(0, 46);
     host.CutHoles(*plate, 0, 46);
+    // Cuts wait on their target until its shape is read; the benchmark measures the cutting.
+    host.doc->FinishPendingWork();
     if (host.modeller->Status() != 0) state.SkipWithError("a cut failed");
   }
 }
