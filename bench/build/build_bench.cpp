@@ -29,7 +29,7 @@
 #include "platform/com/plugin_library.h"
 #include "platform/forms/scripted/script.h"
 #include "platform/forms/scripted/scripted_backend.h"
-#include "tests/modeller_modes/mould_sizes.h"
+#include "tests/common/mould_sizes.h"
 
 namespace fs = std::filesystem;
 

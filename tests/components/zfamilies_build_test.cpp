@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "korvex/host/document.h"
-#include "platform/dao/dao.h"
+#include "tests/common/mould_sizes.h"
 
 namespace fendrel {
 namespace {
@@ -108,17 +108,7 @@ class MouldBuilds : public ::testing::Test {
     if (!HasFailure()) fs::remove_all(work);
   }
 
-  std::vector<std::string> ShippedSizes() const {
-    auto db = dao::DBEngine.Workspaces(0).OpenDatabase((bin / "DB" / "Hasco.mdb").string());
-    auto mould = db->OpenRecordset("Mould");
-    mould->MoveLast();
-    const int n = mould->RecordCount();
-    mould->MoveFirst();
-    const dao::Rows rows = mould->GetRows(n);
-    std::vector<std::string> sizes;
-    for (int r = 0; r < n; ++r) sizes.push_back(dao::ToText(rows[0][static_cast<std::size_t>(r)]));
-    return sizes;
-  }
+  std::vector<std::string> ShippedSizes() const { return korvex::test::ShippedMouldSizes(bin); }
 
   // Runs the builds, a few at a time, and reports every problem.
   void Run(const std::vector<std::pair<std::string, int>>& builds) {

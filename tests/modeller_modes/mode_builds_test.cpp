@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/modeller_modes/mould_sizes.h"
+#include "tests/common/mould_sizes.h"
 
 namespace {
 
