@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -281,4 +282,33 @@ TEST_F(QtForms, HandlerErrorUnwindsEveryDisplayToTheCaller) {
   }
   EXPECT_TRUE(driver.Done());
   EXPECT_EQ(forms_test::ShownWindow("FrmMould"), nullptr);
+}
+
+// An entry longer than its narrow combo box shows from its start, as the plate dialog's
+// descriptions must ("Mould plate, ejec…" rather than "…ould plate, ejection side").
+TEST_F(QtForms, ANarrowComboShowsTheStartOfItsEntry) {
+  forms_test::LambdaForm form("FrmNarrow", [](forms_test::LambdaForm& f) {
+    f.Move(0, 0, 4000, 1500);
+    f.AddControl("List1", forms::ControlKind::ListBox).Move(2000, 100, 1000, 1000);  // takes focus
+    auto& combo = f.AddControl("Combo1", forms::ControlKind::ComboBox);
+    combo.Move(100, 100, 1200, 315);
+    auto& ok = f.AddControl("CmdOk", forms::ControlKind::CommandButton);
+    ok.Move(100, 600, 1000, 400);
+    ok.onClick = [&f] { f.Hide(); };
+    f.SetDefaultButton("CmdOk");
+  });
+  form.onLoad = [&form] {
+    auto& combo = form.Control("Combo1");
+    combo.AddItem("Mould plate, ejection side of the mould");
+    combo.SetListIndex(0);
+  };
+  Driver driver([&form] { form.Hide(); });
+  driver.Then("FrmNarrow", [&](QWidget* w) {
+    auto* combo = w->findChild<QComboBox*>("Combo1");
+    ASSERT_NE(combo->lineEdit(), nullptr);
+    EXPECT_EQ(combo->lineEdit()->cursorPosition(), 0);
+    QTest::mouseClick(w->findChild<QPushButton*>("CmdOk"), Qt::LeftButton);
+  });
+  form.ShowModal();
+  EXPECT_TRUE(driver.Done());
 }

@@ -280,13 +280,23 @@ void FormWindow::SyncControl(Item& item) {
     case ControlKind::ComboBox: {
       auto* combo = static_cast<QComboBox*>(w);
       const QStringList items = ToQt(c.Items());
+      bool changed = false;
       if (!Shows(
               combo->count(), [combo](int i) { return combo->itemText(i); }, items)) {
         combo->clear();
         combo->addItems(items);
+        changed = true;
       }
-      if (combo->currentIndex() != c.ListIndex()) combo->setCurrentIndex(c.ListIndex());
-      if (combo->currentText() != ToQt(c.Text())) combo->setEditText(ToQt(c.Text()));
+      if (combo->currentIndex() != c.ListIndex()) {
+        combo->setCurrentIndex(c.ListIndex());
+        changed = true;
+      }
+      if (combo->currentText() != ToQt(c.Text())) {
+        combo->setEditText(ToQt(c.Text()));
+        changed = true;
+      }
+      // A narrow box shows the start of a long entry ("Mould plate, ejec"), not its end.
+      if (changed && combo->lineEdit() != nullptr) combo->lineEdit()->setCursorPosition(0);
       break;
     }
     case ControlKind::TextBox: {
