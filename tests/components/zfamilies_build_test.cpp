@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,6 +43,68 @@ std::map<std::string, int> ExpectedCounts(const std::string& size, int type) {
     return {{"Z551", 4}, {"Z31", small ? 8 : 12}, {"Z00", 4}, {"Z11", 4}, {"Z41", small ? 0 : 4}};
   return {
       {"Z551", 4}, {"Z31", small ? 4 : 8}, {type == 2 ? "Z03" : "Z011", 4}, {"Z11", 4}, {"Z41", 4}};
+}
+
+// Where the plates of a build with the default answers must lie (parting plane at 0, no gaps): the
+// injection K20 on the plane with the K10 on it (type 1), the ejection K20 under the plane, the
+// two K40 blocks under it flush with its X edges, the bottom plate (K10 or K16) under them, the
+// K70 lifted by the support columns' height above the bottom plate and the K60 on the K70.
+std::string StackProblems(const std::string& where, const nlohmann::json& dump, int type) {
+  struct Box {
+    double x0, z0, x1, z1;
+  };
+  std::map<std::string, std::vector<Box>> plates;  // by "<layer> <code>"
+  double columnTop = -1e300;
+  for (const auto& solid : dump.at("solids")) {
+    std::string code;
+    for (const auto& record : solid.at("records"))
+      for (const auto& text : record.at("texts"))
+        if (text.at(0) == "CODE") code = text.at(1);
+    const auto& b = solid.at("bbox");
+    const Box box{b[0].get<double>(), b[2].get<double>(), b[3].get<double>(), b[5].get<double>()};
+    const std::string family = code.substr(0, code.find('/'));
+    if (family == "Z551") columnTop = std::max(columnTop, box.z1);
+    if (!family.empty() && family[0] == 'K')
+      plates[solid.at("layer").get<std::string>() + " " + family].push_back(box);
+  }
+  std::string problems;
+  const auto expect = [&](const char* what, double got, double want) {
+    if (std::abs(got - want) > 1e-3)
+      problems +=
+          where + what + " at " + std::to_string(got) + ", expected " + std::to_string(want) + "\n";
+  };
+  const auto one = [&](const std::string& key, std::size_t n = 1) -> const std::vector<Box>* {
+    const auto found = plates.find(key);
+    if (found == plates.end() || found->second.size() != n) {
+      problems += where + "expected " + std::to_string(n) + " plate(s) " + key + "\n";
+      return nullptr;
+    }
+    return &found->second;
+  };
+  const auto* injection = one("INJECTION K20");
+  const auto* ejection = one("EJECTION K20");
+  const auto* blocks = one("EJECTION K40", 2);
+  const auto* bottom = one(type == 1 ? "EJECTION K10" : "EJECTION K16");
+  const auto* k70 = one("EJECTION K70");
+  const auto* k60 = one("EJECTION K60");
+  if (!injection || !ejection || !blocks || !bottom || !k70 || !k60) return problems;
+  expect("injection K20 lower face", injection->front().z0, 0);
+  if (type == 1)
+    if (const auto* clamp = one("INJECTION K10"))
+      expect("injection K10 lower face", clamp->front().z0, injection->front().z1);
+  expect("ejection K20 upper face", ejection->front().z1, 0);
+  const Box& k20 = ejection->front();
+  for (const Box& block : *blocks) expect("K40 upper face", block.z1, k20.z0);
+  const double left = std::min(blocks->at(0).x0, blocks->at(1).x0);
+  const double right = std::max(blocks->at(0).x1, blocks->at(1).x1);
+  expect("K40 pair's left edge", left, k20.x0);
+  expect("K40 pair's right edge", right, k20.x1);
+  expect("bottom plate upper face", bottom->front().z1, blocks->front().z0);
+  const double lift = columnTop - bottom->front().z1;  // the support columns' height
+  if (!(lift > 0)) problems += where + "no support column stands on the bottom plate\n";
+  expect("K70 lower face", k70->front().z0, bottom->front().z1 + lift);
+  expect("K60 lower face", k60->front().z0, k70->front().z1);
+  return problems;
 }
 
 // Builds one mould in its own folder and returns what is wrong with it ("" when nothing).
@@ -78,6 +143,9 @@ std::string BuildAndCheck(const fs::path& work, const std::string& size, int typ
   if (total != expectedTotal)
     problems += where + std::to_string(total) + " components, " + std::to_string(expectedTotal) +
                 " expected\n";
+
+  problems +=
+      StackProblems(where, nlohmann::json::parse(ReadFile(dir / "out" / "drawing.json")), type);
 
   if (std::system((korvex + "check " + Quoted(dir / "out" / "drawing.kxd") + " >" +
                    Quoted(dir / "check.txt") + " 2>&1")
@@ -136,6 +204,9 @@ TEST_F(MouldBuilds, DISABLED_EverySizeAndTypeBuildsCompletely) {
     for (int type : {1, 2, 3}) builds.emplace_back(size, type);
   ASSERT_GE(builds.size(), 3u * 31);
   Run(builds);
+  std::printf(
+      "sweep: %zu builds (%zu sizes x 3 types): %s\n", builds.size(), builds.size() / 3,
+      HasFailure() ? "PROBLEMS above" : "every component placed, stacks in place, check clean");
 }
 
 }  // namespace
