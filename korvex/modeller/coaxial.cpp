@@ -72,14 +72,17 @@ bool Envelope(const std::vector<Span>& spans, const std::vector<int>& active, co
   double s = a.s, r = r0[cur];
   gp_Pnt p = a.point;
   for (std::size_t guard = 0; guard <= active.size(); ++guard) {
-    // The earliest later crossing where another line ends above the current one.
+    // The earliest later crossing where another line ends above the current one; where several
+    // cross there together, the one that ends highest goes on, as the others stay below it.
     double tNext = 1;
     std::size_t next = cur;
+    const double tSame = kSame / (b.s - a.s);
     for (std::size_t k = 0; k < active.size(); ++k) {
       if (k == cur || r1[k] <= r1[cur] + kSame) continue;
       const double d0 = r0[cur] - r0[k], d1 = r1[k] - r1[cur];
       const double tk = d0 / (d0 + d1);
-      if (tk > t && tk < tNext) {
+      const bool together = next != cur && std::abs(tk - tNext) <= tSame;
+      if (tk > t && (together ? r1[k] > r1[next] : tk < tNext)) {
         tNext = tk;
         next = k;
       }

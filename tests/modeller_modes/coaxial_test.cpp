@@ -77,6 +77,9 @@ const std::vector<Case>& Cases() {
       {"bush with a bore through everything",
        {{0, 0, 0, -1, 40, 12, 12}, {0, 0, 0, 1, 6, 16, 16}},
        {{0, 0, 10, -1, 60, 8, 8}}},
+      {"a cylinder and two cones crossing it at one point",
+       {{0, 0, 0, 1, 20, 6, 6}, {0, 0, 0, 1, 20, 4, 8}, {0, 0, 0, 1, 20, 8, 4}},
+       {}},
   };
   return cases;
 }
