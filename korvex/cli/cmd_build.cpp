@@ -2,6 +2,7 @@
 // type, size, position, thickness of each plate or its default), run like `korvex run`.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <locale>
 #include <map>
@@ -32,7 +33,8 @@ bool ParseNumber(const std::string& text, double& value) {
   const char* last = first + text.size();
   if (first != last && *first == '+') ++first;
   const auto [end, ec] = std::from_chars(first, last, value);
-  return first != last && ec == std::errc() && end == last;
+  // "inf" and "nan" parse too, but no position, gap or thickness can be one.
+  return first != last && ec == std::errc() && end == last && std::isfinite(value);
 }
 
 bool ParsePair(const std::string& text, double& a, double& b) {

@@ -1,4 +1,8 @@
 // The plug-in's reusable attribute record: each AttachTo stores a copy on the solid.
+#include <cmath>
+#include <initializer_list>
+#include <string>
+
 #include "korvex/host/objects.h"
 
 namespace korvex {
@@ -36,17 +40,33 @@ void HostAttributeRecord::SetInsertFlagC(int flag) {
   current_.flags[2] = flag;
 }
 
+namespace {
+
+// A record's numbers are saved with the drawing, which holds finite numbers only: a NaN or an
+// infinity would save as nothing and make the whole file unreadable, so it is refused here.
+void ExpectFinite(std::initializer_list<double> values, const char* member) {
+  for (double v : values)
+    if (!std::isfinite(v))
+      throw cad::DispatchError(std::string("Korvex.AttributeRecord.") + member +
+                               ": a record holds finite numbers only");
+}
+
+}  // namespace
+
 void HostAttributeRecord::SetOrigin(double x, double y, double z) {
+  ExpectFinite({x, y, z}, "SetOrigin");
   current_.hasInsert = true;
   current_.origin = {x, y, z};
 }
 
 void HostAttributeRecord::SetDirection(double x, double y, double z) {
+  ExpectFinite({x, y, z}, "SetDirection");
   current_.hasInsert = true;
   current_.direction = {x, y, z};
 }
 
 void HostAttributeRecord::SetValue(int index, double value) {
+  ExpectFinite({value}, "SetValue");
   current_.hasInsert = true;
   for (auto& [i, v] : current_.values)
     if (i == index) {

@@ -161,7 +161,9 @@ TEST_F(LibraryTest, BadArgumentsAreRefused) {
   for (const char* args :
        {"run", "run --menu x --out d", "build --type 4 --size 246_296 --out d",
         "build --type 1 --out d", "build --type 1 --size 246_296 --thickness 15=3 --out d",
-        "build --type 2 --size 246_296 --at 1 --out d"}) {
+        "build --type 2 --size 246_296 --at 1 --out d",
+        "build --type 1 --size 246_296 --thickness 10=inf --out d",
+        "build --type 1 --size 246_296 --at nan,0 --out d"}) {
     const int status = std::system(("'" + korvex + "' " + args + " 2>/dev/null").c_str());
     EXPECT_EQ(WEXITSTATUS(status), 2) << args;
   }

@@ -1,7 +1,9 @@
 // The drawing around the solids: layers and their flags, styles, attribute records and their reuse
 // rules, work planes by name, units, hooks, by-name calls, and the drawing file.
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "host_fixture.h"
@@ -146,6 +148,26 @@ TEST_F(DrawingTest, AttachedRecordsAreCopiesAndFollowTheReuseRules) {
   EXPECT_EQ(ia.values, (std::vector<std::pair<int, double>>{{0, 0}, {1, 100}}));
   EXPECT_EQ(eb->records[1].flags, (std::array<int, 3>{2, 10, 100}));
   EXPECT_EQ(eb->records[1].values, (std::vector<std::pair<int, double>>{{5, 1.5}}));
+}
+
+// A NaN or an infinity in a record would save as nothing and leave a drawing that no longer loads:
+// the record refuses it when it is written, and what was attached before still saves and loads.
+TEST_F(DrawingTest, RecordsRefuseNumbersTheDrawingCannotHold) {
+  auto a = Box(10, 10, 10, 0, 0, 0);
+  auto r = com::Create<cad::AttributeRecord>(cad::classes::kAttributeRecord);
+  r->SetInsertFlagA(1);
+  r->SetValue(0, 2.5);
+  const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+  EXPECT_THROW(r->SetValue(1, nan), cad::DispatchError);
+  EXPECT_THROW(r->SetOrigin(0, inf, 0), cad::DispatchError);
+  EXPECT_THROW(r->SetDirection(-inf, 0, 1), cad::DispatchError);
+  r->AttachTo(a->Tag());
+  const fs::path file = TempDir() / "finite.kxd";
+  doc->Save(file);
+  const auto loaded = Document::Load(file);
+  ASSERT_EQ(loaded->Solids().front()->records.size(), 1u);
+  EXPECT_EQ(loaded->Solids().front()->records[0].values,
+            (std::vector<std::pair<int, double>>{{0, 2.5}}));
 }
 
 TEST_F(DrawingTest, WorkPlaneDefinitionByName) {
