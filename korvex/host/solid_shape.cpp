@@ -35,7 +35,13 @@ const TopoDS_Shape& SolidShape::Get() const {
   // Together they failed: one at a time, as they were asked for.
   if (cut.IsNull()) {
     cut = shape_;
-    for (const TopoDS_Shape& tool : tools) cut = shapes::Cut(cut, {tool});
+    try {
+      for (const TopoDS_Shape& tool : tools) cut = shapes::Cut(cut, {tool});
+    } catch (const Standard_Failure& e) {
+      // Readers of a shape expect the host's own error, never the kernel's.
+      throw ModelError(kStatusKernelFailed,
+                       std::string("a waiting cut failed: ") + e.GetMessageString());
+    }
   }
   shape_ = std::move(cut);
   waiting_.clear();

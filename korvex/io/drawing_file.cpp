@@ -45,6 +45,13 @@ TopoDS_Shape ShapeFromText(const std::string& text) {
 }  // namespace
 
 void Document::Save(const std::filesystem::path& file) const {
+  // Reading the shapes finishes any cuts still waiting on them; one that fails is this save's
+  // error, named by the file.
+  try {
+    FinishPendingWork();
+  } catch (const std::exception& e) {
+    throw std::runtime_error(file.string() + ": cannot save the drawing: " + e.what());
+  }
   nlohmann::json j;
   j["format"] = kFormatName;
   j["version"] = kFormatVersion;
