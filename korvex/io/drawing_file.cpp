@@ -89,10 +89,19 @@ std::shared_ptr<Document> Document::Load(const std::filesystem::path& file) {
     if (!j.is_object() || j.value("format", "") != kFormatName) Damaged(file, "no drawing header");
     if (JsonInteger<int>(j.at("version"), "version") != kFormatVersion)
       Damaged(file, "format version " + j.at("version").dump() + " is not supported");
-    for (const auto& l : j.at("layers"))
-      doc->layers_.push_back(Layer{JsonInteger<std::int16_t>(l.at("index"), "layer index"),
-                                   l.at("name").get<std::string>(),
-                                   JsonInteger<int>(l.at("state"), "layer state")});
+    if (j.at("units").get<std::string>() != "m")
+      Damaged(file, "units " + j.at("units").dump() + " are not metres");
+    for (const auto& l : j.at("layers")) {
+      Layer layer{JsonInteger<std::int16_t>(l.at("index"), "layer index"),
+                  l.at("name").get<std::string>(), JsonInteger<int>(l.at("state"), "layer state")};
+      if (layer.state != 0 && layer.state != -1)
+        Damaged(file, "layer " + std::to_string(layer.index) + " has the state " +
+                          std::to_string(layer.state) + " (only -1 or 0)");
+      if (doc->FindLayer(layer.index) || doc->FindLayer(std::string_view(layer.name)))
+        Damaged(file,
+                "layer " + std::to_string(layer.index) + " \"" + layer.name + "\" is not unique");
+      doc->layers_.push_back(std::move(layer));
+    }
     if (!doc->FindLayer(std::int16_t{0}))
       doc->layers_.insert(doc->layers_.begin(), Layer{0, "0", 0});
     int maxTag = 0;
@@ -104,6 +113,9 @@ std::shared_ptr<Document> Document::Load(const std::filesystem::path& file) {
         Damaged(file, "solid tag " + std::to_string(solid->tag) +
                           " is not unique or not from 1 to " + std::to_string(INT_MAX - 1));
       solid->layer = JsonInteger<std::int16_t>(s.at("layer"), "solid layer");
+      if (!doc->FindLayer(solid->layer))
+        Damaged(file, "solid " + std::to_string(solid->tag) + " is on layer " +
+                          std::to_string(solid->layer) + ", which the drawing does not have");
       solid->colour = JsonInteger<int>(s.at("colour"), "solid colour");
       for (const auto& r : s.at("records")) solid->records.push_back(RecordFromJson(r));
       const std::string& brep = s.at("brep").get_ref<const std::string&>();
