@@ -79,17 +79,12 @@ std::optional<DrilledHole> MakeSteppedPinHole(CommandState& s, double D1, double
   return MakeBlindHole(s, r, apex - t * r, apex, t * r, point);
 }
 
-bool UniteEnvelope(CommandState& s, int sizeHint,
-                   std::initializer_list<std::shared_ptr<cad::Solid>> pieces,
-                   const DrilledHole& hole) {
-  cad::SolidModeller& modeller = Use(s.SolidModeller);
-  cad::CadList& tools = Use(s.ToolList);
-  tools.Init(sizeHint, cad::kListSolids);
-  for (const auto& piece : pieces) tools.Add(cad::ObjectPtr(piece));
-  tools.Add(cad::ObjectPtr(hole.Drilling));
-  if (hole.Point) tools.Add(cad::ObjectPtr(hole.Point));
-  modeller.Unite(tools);
-  return GeometryStepOk(s);
+std::shared_ptr<cad::Solid> UniteEnvelope(CommandState& s, int sizeHint,
+                                          std::vector<std::shared_ptr<cad::Solid>> pieces,
+                                          const DrilledHole& hole) {
+  pieces.push_back(hole.Drilling);
+  if (hole.Point) pieces.push_back(hole.Point);
+  return UniteSolids(s, sizeHint, pieces);
 }
 
 int TagByName(cad::Solid& solid) {

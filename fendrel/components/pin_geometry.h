@@ -67,11 +67,11 @@ std::optional<DrilledHole> MakeBlindHole(CommandState& s, double radius, double 
 std::optional<DrilledHole> MakeSteppedPinHole(CommandState& s, double D1, double holeDiameter,
                                               double targetThickness, double drill, double point);
 
-// Unites the envelope's pieces followed by the hole's drilling and drill point (ToolList, capacity
-// hint `sizeHint`). False when the modeller failed.
-bool UniteEnvelope(CommandState& s, int sizeHint,
-                   std::initializer_list<std::shared_ptr<cad::Solid>> pieces,
-                   const DrilledHole& hole);
+// Unites the envelope's pieces followed by the hole's drilling and drill point (UniteSolids).
+// Returns the envelope, or null when the modeller failed.
+std::shared_ptr<cad::Solid> UniteEnvelope(CommandState& s, int sizeHint,
+                                          std::vector<std::shared_ptr<cad::Solid>> pieces,
+                                          const DrilledHole& hole);
 
 // The tag of a solid, read by name as the host publishes it.
 int TagByName(cad::Solid& solid);

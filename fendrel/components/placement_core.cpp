@@ -351,7 +351,7 @@ std::shared_ptr<cad::Solid> CylinderAtOrigin(CommandState& s, double radius, dou
 }
 
 std::shared_ptr<cad::Solid> UniteSolids(CommandState& s, int sizeHint,
-                                        std::initializer_list<std::shared_ptr<cad::Solid>> solids) {
+                                        const std::vector<std::shared_ptr<cad::Solid>>& solids) {
   cad::SolidModeller& modeller = Use(s.SolidModeller);
   cad::CadList& tools = Use(s.ToolList);
   tools.Init(sizeHint, cad::kListSolids);

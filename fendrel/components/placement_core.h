@@ -169,7 +169,7 @@ std::shared_ptr<cad::Solid> CylinderAtOrigin(CommandState& s, double radius, dou
 // ToolList = CadList.Init (sizeHint, 7) holding `solids` in order, then SolidModeller.Unite.
 // Returns LastSolid, or null on failure (bracket closed as above).
 std::shared_ptr<cad::Solid> UniteSolids(CommandState& s, int sizeHint,
-                                        std::initializer_list<std::shared_ptr<cad::Solid>> solids);
+                                        const std::vector<std::shared_ptr<cad::Solid>>& solids);
 
 // ---- Host status --------------------------------------------------------------------------------
 

@@ -104,11 +104,11 @@ bool BuildEnvelope(CommandState& s, SteppedPinValues& v, short Colour,
   auto hole = MakeSteppedPinHole(s, v.D1, v.HoleDiameter, s.PlateRecords[3].Thickness, angles.Drill,
                                  angles.Point);
   if (!hole) return false;
-  if (!UniteEnvelope(s, 5, {above, pocket, fixing}, *hole)) return false;
+  auto envelope = UniteEnvelope(s, 5, {above, pocket, fixing}, *hole);
+  if (!envelope) return false;
 
-  cad::SolidModeller& modeller = Use(s.SolidModeller);
-  s.ComponentSolid = modeller.Solids()->ItemAs<cad::Solid>(1);
-  PlaceOnLayer(s, Colour, modeller.LastSolid().get(), LayerName);
+  s.ComponentSolid = envelope;
+  PlaceOnLayer(s, Colour, envelope.get(), LayerName);
   cad.Redraw();
   cad.EndGeometry();
   lengths.Restore();

@@ -83,10 +83,10 @@ bool BuildEnvelope(CommandState& s, Z011Values& v) {
                          v.D1 / 2 + s.FirstLength, t * r, angles.Point);
   }
   if (!hole) return false;
-  if (!UniteEnvelope(s, 4, {head->Pocket, head->Clearance}, *hole)) return false;
+  auto envelope = UniteEnvelope(s, 4, {head->Pocket, head->Clearance}, *hole);
+  if (!envelope) return false;
 
-  cad::SolidModeller& modeller = Use(s.SolidModeller);
-  s.ComponentSolid = modeller.Solids()->ItemAs<cad::Solid>(1);
+  s.ComponentSolid = envelope;
   cad.Redraw();
   cad.EndGeometry();
   lengths.Restore();

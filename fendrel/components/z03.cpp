@@ -77,9 +77,10 @@ bool BuildEnvelope(CommandState& s, SteppedPinValues& v) {
   auto hole = MakeSteppedPinHole(s, v.D1, v.HoleDiameter, s.PlateRecords[3].Thickness, angles.Drill,
                                  angles.Point);
   if (!hole) return false;
-  if (!UniteEnvelope(s, 4, {head->Pocket, head->Clearance}, *hole)) return false;
+  auto envelope = UniteEnvelope(s, 4, {head->Pocket, head->Clearance}, *hole);
+  if (!envelope) return false;
 
-  s.ComponentSolid = Use(s.SolidModeller).Solids()->ItemAs<cad::Solid>(1);
+  s.ComponentSolid = envelope;
   cad.Redraw();
   cad.EndGeometry();
   lengths.Restore();

@@ -78,7 +78,6 @@ bool BuildEnvelope(CommandState& s, short Colour, const std::string& LayerName) 
   Z11Values& v = s.Component.Z11;
   ModelUnitsScope units(s, {&v.BodyHole, &v.CollarPocket, &v.PocketDepth, &s.ExtraDepth});
   cad::CadSystem& cad = Use(s.CadSystem);
-  cad::SolidModeller& modeller = Use(s.SolidModeller);
   BeginAtDepth(s, 0);
 
   SetDirZAgainst(s);
@@ -87,11 +86,11 @@ bool BuildEnvelope(CommandState& s, short Colour, const std::string& LayerName) 
   SetDirZAgainst(s);
   auto hole = CylinderAtOrigin(s, v.BodyHole / 2, s.ExtraDepth);
   if (!hole) return false;
-  if (!UniteSolids(s, 1, {pocket, hole})) return false;
+  auto envelope = UniteSolids(s, 1, {pocket, hole});
+  if (!envelope) return false;
 
-  std::shared_ptr<cad::CadList> made = modeller.Solids();
-  s.ComponentSolid = made->Count() >= 1 ? made->ItemAs<cad::Solid>(1) : modeller.LastSolid();
-  PlaceOnLayer(s, Colour, modeller.LastSolid().get(), LayerName);
+  s.ComponentSolid = envelope;
+  PlaceOnLayer(s, Colour, envelope.get(), LayerName);
   cad.Redraw();
   cad.EndGeometry();
   return true;

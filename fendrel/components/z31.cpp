@@ -24,8 +24,8 @@ constexpr int kTreatment = 604;
 // One of the two questions (text 955, Yes and No, No the default). True when the user goes on.
 bool AskToGoOn(CommandState& s, int title) {
   forms::Beep();
-  return forms::MessageBox(Msg(s, kMsgScrewQuestion), forms::MessageButtons::YesNo,
-                           Msg(s, title), true) != forms::kResultNo;
+  return forms::MessageBox(Msg(s, kMsgScrewQuestion), forms::MessageButtons::YesNo, Msg(s, title),
+                           true) != forms::kResultNo;
 }
 
 // The screw: head and shank from the bearing face, its bill-of-materials record and the first
@@ -107,12 +107,12 @@ bool BuildEnvelope(CommandState& s, Z31Values& v, double& NominalSize, short Col
   insert.SetValue(7, v.HeadDepth * 1000);
   insert.SetValue(8, (NominalSize / 2 + s.CatalogueLength) * 1000);
   insert.AttachTo(screwTag);
-  if (!UniteEnvelope(s, 4, {counterbore, clearance}, *drilling)) return false;
+  auto envelope = UniteEnvelope(s, 4, {counterbore, clearance}, *drilling);
+  if (!envelope) return false;
 
-  cad::SolidModeller& modeller = Use(s.SolidModeller);
-  PlaceOnLayer(s, Colour, modeller.LastSolid().get(), LayerName);
+  PlaceOnLayer(s, Colour, envelope.get(), LayerName);
   cad.Redraw();
-  s.ComponentSolid = modeller.Solids()->ItemAs<cad::Solid>(1);
+  s.ComponentSolid = envelope;
   cad.EndGeometry();
   lengths.Restore();
   angles.Restore();

@@ -83,10 +83,11 @@ bool BuildEnvelope(CommandState& s, Z41Values& v) {
   SetDirZAlong(s);
   auto bore = CylinderAtOrigin(s, v.RD1 / 2, s.RequiredLength);
   if (!bore) return false;
-  if (!UniteSolids(s, 2, {bore, wide, pocket})) return false;
+  auto envelope = UniteSolids(s, 2, {bore, wide, pocket});
+  if (!envelope) return false;
 
   cad.Redraw();
-  s.ComponentSolid = Use(s.SolidModeller).Solids()->ItemAs<cad::Solid>(1);
+  s.ComponentSolid = envelope;
   cad.EndGeometry();
   lengths.Restore();
   return true;
