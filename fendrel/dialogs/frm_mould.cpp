@@ -1,6 +1,7 @@
 // FrmMould: layout, events, the size preview and the "Mould" row.
 #include "fendrel/dialogs/frm_mould.h"
 
+#include "cad/check.h"
 #include "fendrel/build/build_sequence.h"
 #include "fendrel/build/number_text.h"
 #include "fendrel/build/plate_build.h"
@@ -152,7 +153,7 @@ void ShowSizePreview(CommandState& s) {
 }
 
 void ReadMouldRow(CommandState& s) {
-  if (!s.PartRecordset) throw dao::Error("the size table is not open", {}, s.MouldTable);
+  KX_CHECK(s.PartRecordset, "FillSizeList opens the size table before its row is read");
   dao::Recordset& rs = *s.PartRecordset;
   const dao::Rows rows = ReadAllRows(rs);
   double* const targets[] = {
