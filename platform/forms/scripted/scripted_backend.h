@@ -31,7 +31,7 @@ class ScriptedBackend : public Backend {
   void Beep() override;
 
   // Adds the text to the transcript as comment lines ("# text"), one per line of the text.
-  void Note(std::string text);
+  void Note(const std::string& text) override;
 
   // The script lines (1-based) that nothing asked for, in order; empty when all were used.
   std::vector<int> UnusedLines() const;
