@@ -282,3 +282,42 @@ TEST_F(LibraryTest, ATranscriptReplaysTheSameMouldInAnotherLocale) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plug-in with a message file of its own: a copy of the library beside a copy of the shipped
+// catalogue and pictures, its message 600 (a treatment, in every BOM row) replaced by `line600`.
+fs::path PluginWithMessage(const fs::path& where, const std::string& line600) {
+  const fs::path bin = fs::path(FENDREL_LIBRARY).parent_path();
+  fs::create_directories(where);
+  fs::copy_file(FENDREL_LIBRARY, where / "libfendrel.so");
+  fs::copy(bin / "DB", where / "DB", fs::copy_options::recursive);
+  fs::copy(bin / "icon", where / "icon", fs::copy_options::recursive);
+  std::istringstream shipped(ReadFile(bin / "Messages.txt"));
+  std::ofstream out(where / "Messages.txt", std::ios::binary);
+  for (std::string line; std::getline(shipped, line);)
+    out << (line.rfind("600,", 0) == 0 ? line600 : line) << "\n";
+  return where / "libfendrel.so";
+}
+
+// Message files saved as UTF-8 and in Windows-1252 both give a complete build whose drawing,
+// dump and BOM carry the text in UTF-8.
+TEST_F(LibraryTest, MessageFilesInEitherEncodingBuildAndSave) {
+  if (!ShippedCatalogue()) GTEST_SKIP() << "the shipped catalogue is not built";
+  const std::string utf8 = "Einsatzgeh\xC3\xA4rtet";
+  for (const std::string& line : {"600," + utf8, std::string("600,Einsatzgeh\xE4rtet")}) {
+    const fs::path folder = config / (line == "600," + utf8 ? "utf8" : "cp1252");
+    const fs::path library = PluginWithMessage(folder / "plugin", line);
+    ASSERT_EQ(RunKorvex(config, "register '" + library.string() + "'").status, 0);
+    const CommandRun built =
+        RunKorvex(config, "build --type 1 --size 246_296 --no-picture --out '" +
+                              (folder / "out").string() + "'");
+    EXPECT_EQ(built.status, 0) << built.err;
+    for (const char* file : {"drawing.kxd", "drawing.json", "bom.json", "bom.csv"})
+      EXPECT_NE(ReadFile(folder / "out" / file).find(utf8), std::string::npos) << file;
+    const auto doc = korvex::Document::Load(folder / "out" / "drawing.kxd");
+    EXPECT_GT(doc->SolidCount(), 30u);
+  }
+}
+
+}  // namespace
