@@ -184,4 +184,13 @@ void DeletePreviewMarkers(CommandState& s) {
   Use(s.CadSystem).Redraw();
 }
 
+void DeleteSizePreview(CommandState& s) {
+  DeletePreviewMarkers(s);
+  if (!ModellerOk(s)) return;
+  const std::shared_ptr<cad::Solid>& preview = s.PlateRecords[1].Solid;
+  if (!preview || preview->Tag() == 0) return;
+  Use(s.SolidModeller).Delete(*preview);
+  if (ModellerOk(s)) Use(s.CadSystem).Redraw();
+}
+
 }  // namespace fendrel

@@ -73,7 +73,8 @@ void WriteBomJson(const Document& doc, const std::filesystem::path& file) {
   }
   nlohmann::ordered_json j;
   j["items"] = std::move(rows);
-  WriteFileAtomically(file, j.dump(2) + "\n");
+  WriteFileAtomically(
+      file, j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
 }
 
 }  // namespace korvex
