@@ -73,6 +73,10 @@ TEST_F(CliTest, DumpAndExportOfASavedDrawing) {
   std::ifstream in(dir / "dump.json");
   const std::string dumped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(dumped, DumpJson(*doc));
+  // On standard output the dump comes first and the summary line after it.
+  run = Korvex("dump " + file.string() + " -");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, DumpJson(*doc) + "-: 1 solids\n");
 
   run = Korvex("export " + file.string() + " " + (dir / "out").string());
   for (const char* name :
