@@ -121,5 +121,22 @@ TEST_F(CliTest, AnswersScriptsAreReadWithinTheirCaps) {
   }
 }
 
+// Positions, gaps and thicknesses no mould can have are refused before anything is built.
+TEST_F(CliTest, BuildRefusesNumbersNoMouldCanHave) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"--at 1e308,1e308", "-100000 to 100000 mm"}, {"--at 1e20,0", "-100000 to 100000 mm"},
+      {"--gaps -5,0", "from 0 to 10000 mm"},        {"--gaps 0,1e9", "from 0 to 10000 mm"},
+      {"--thickness 10=1e300", "at most 10000"},
+  };
+  for (const auto& [arguments, says] : cases) {
+    SCOPED_TRACE(arguments);
+    const Outcome run = Korvex(std::string("build --type 1 --size 246_296 ") + arguments +
+                               " --out " + (dir / "out").string());
+    EXPECT_EQ(run.status, 2) << run.out;
+    EXPECT_NE(run.out.find(says), std::string::npos) << run.out;
+    EXPECT_FALSE(fs::exists(dir / "out"));
+  }
+}
+
 }  // namespace
 }  // namespace korvex::test
