@@ -181,6 +181,33 @@ TEST_F(DialogTest, NotANumberIsReportedAndTheOldValueKept) {
   EXPECT_DOUBLE_EQ(BoxMm(*plates[0])[0], 40 - 123);
 }
 
+// A number no mould can have is refused the same way: a centre beyond the model's extent, a
+// negative distance of a half from the parting plane (the halves would overlap).
+TEST_F(DialogTest, ANumberNoMouldCanHaveIsReportedAndTheOldValueKept) {
+  struct Case {
+    const char* box;
+    const char* typed;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"Text1", "1e20", "\"1e20\": M986 0 (-100000 .. 100000)"},
+      {"Text2", "-1e308", "\"-1e308\": M986 0 (-100000 .. 100000)"},
+      {"Text3", "-5", "\"-5\": M986 0 (0 .. 10000)"},
+      {"Text4", "20000", "\"20000\": M986 0 (0 .. 10000)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    const std::string transcript = RunCommand(
+        std::string("dialog FrmChoice\nclick Image1\ndialog FrmMould\nclick CmdOpt\n") + "type " +
+        c.box + " \"" + c.typed + "\"\nselect List1 \"246_296\"\nclick CmdOk\n");
+    EXPECT_NE(transcript.find(c.says), std::string::npos) << transcript;
+    EXPECT_EQ(plugin->CommandOutcome(), "completed");
+    auto plates = SolidsWithCode("K20");
+    ASSERT_FALSE(plates.empty());
+    EXPECT_DOUBLE_EQ(BoxMm(*plates[0])[0], -123);
+  }
+}
+
 }  // namespace
 }  // namespace fendrel::testing
 
