@@ -5,12 +5,44 @@
 #include <sstream>
 
 #include "korvex/cli/command.h"
-#include "korvex/drawings/machining_list.h"
+#include "korvex/drawings/plate_drawings.h"
 #include "korvex/drawings/plate_selection.h"
 #include "korvex/host/document.h"
+#ifdef KORVEX_WITH_SHEET_PAINTERS
+#include "korvex/sheets_qt/painter_sheet.h"
+#endif
 
 namespace korvex::cli {
 namespace {
+
+std::vector<drawings::SheetFormat> KnownFormats() {
+  std::vector<drawings::SheetFormat> known = {drawings::DxfFormat()};
+#ifdef KORVEX_WITH_SHEET_PAINTERS
+  known.push_back(sheets::PdfFormat());
+  known.push_back(sheets::SvgFormat());
+#endif
+  return known;
+}
+
+// "dxf,pdf" as writers, in the order given; false with the name that is not known.
+bool ParseFormats(const std::string& list, std::vector<drawings::SheetFormat>& out,
+                  std::string& unknown) {
+  const std::vector<drawings::SheetFormat> known = KnownFormats();
+  std::stringstream items(list);
+  for (std::string item; std::getline(items, item, ',');) {
+    bool found = false;
+    for (const auto& f : known)
+      if (item == f.name) {
+        out.push_back(f);
+        found = true;
+      }
+    if (!found) {
+      unknown = item;
+      return false;
+    }
+  }
+  return !out.empty();
+}
 
 int Drawings(const Args& args) {
   std::string drawing, out, formats = "dxf,pdf,svg";
@@ -36,6 +68,10 @@ int Drawings(const Args& args) {
   }
   if (drawing.empty() || out.empty())
     return UsageError("drawings", "expected a drawing and --out DIR");
+  std::vector<drawings::SheetFormat> writers;
+  if (std::string unknown; !ParseFormats(formats, writers, unknown))
+    return UsageError("drawings", "unknown format \"" + unknown + "\" (this program writes dxf" +
+                                      (KnownFormats().size() > 1 ? ", pdf, svg)" : ")"));
   auto doc = Document::Load(drawing);
   const std::vector<drawings::Plate> plates = drawings::SelectPlates(*doc, selection);
   if (plates.empty()) {
@@ -44,10 +80,8 @@ int Drawings(const Args& args) {
                                         : "plate of the codes asked for");
     return 1;
   }
-  std::filesystem::create_directories(out);
-  drawings::WriteMachiningList(plates, out);
-  std::printf("%s\n%s\n", (std::filesystem::path(out) / "holes.csv").c_str(),
-              (std::filesystem::path(out) / "holes.json").c_str());
+  for (const auto& file : drawings::WritePlateDrawings(plates, out, writers, drawings::TodayIso()))
+    std::printf("%s\n", file.c_str());
   return 0;
 }
 

@@ -11,12 +11,6 @@
 namespace korvex::drawings {
 namespace {
 
-const AttributeData* MouldRecord(const SolidEntity& solid) {
-  for (auto it = solid.records.rbegin(); it != solid.records.rend(); ++it)
-    if (it->className == "MOULD") return &*it;
-  return nullptr;
-}
-
 double Dot(const std::array<double, 3>& a, const std::array<double, 3>& b) {
   return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
@@ -49,6 +43,12 @@ std::string TypeKey(const Hole& h) {
 }
 
 }  // namespace
+
+const AttributeData* MouldRecord(const SolidEntity& solid) {
+  for (auto it = solid.records.rbegin(); it != solid.records.rend(); ++it)
+    if (it->className == "MOULD") return &*it;
+  return nullptr;
+}
 
 std::string ScrewSize(const std::string& dimension) {
   std::size_t i = dimension.find_first_not_of(' ');

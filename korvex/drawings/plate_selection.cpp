@@ -10,7 +10,6 @@
 #include "korvex/io/bom.h"
 
 namespace korvex::drawings {
-
 bool IsPlateCode(const std::string& code) {
   return code.size() > 1 && code[0] == 'K' && std::isdigit(static_cast<unsigned char>(code[1]));
 }
@@ -42,15 +41,16 @@ std::vector<Plate> SelectPlates(const Document& doc, const PlateSelection& selec
     if (!chosen(text)) continue;
     Plate p;
     p.solid = s;
-    const auto row = code ? rowOf.find(text) : rowOf.end();
-    if (row != rowOf.end()) {
-      p.texts = bom[row->second].texts;
-      p.position = static_cast<int>(row->second) + 1;
-      p.quantity = bom[row->second].quantity;
-    } else {
-      p.texts.assign(std::size(kBomKeys), std::string());
-      p.quantity = 1;
+    // The texts are the solid's own (two plates may share a code but not a description); the
+    // position and the quantity are its code's row of the bill of materials.
+    const AttributeData* record = MouldRecord(*s);
+    for (const char* key : kBomKeys) {
+      const std::string* value = record ? record->Text(key) : nullptr;
+      p.texts.push_back(value ? *value : std::string());
     }
+    const auto row = record ? rowOf.find(text) : rowOf.end();
+    p.position = row != rowOf.end() ? static_cast<int>(row->second) + 1 : 0;
+    p.quantity = row != rowOf.end() ? bom[row->second].quantity : 1;
     plates.push_back(std::move(p));
   }
   doc.FinishPendingWork();
