@@ -6,7 +6,7 @@
 namespace dao {
 
 std::vector<CopiedTable> CopyToSqlite(const std::string& source, const std::string& target) {
-  auto db = DBEngine.Workspaces(0).OpenDatabase(source);
+  auto db = OpenDatabaseFile(source);
   std::vector<TableData> tables;
   std::vector<CopiedTable> copied;
   for (const std::string& name : db->TableNames()) {

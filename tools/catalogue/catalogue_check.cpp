@@ -153,7 +153,7 @@ class Checker {
 
   std::shared_ptr<dao::Database> Open(const std::string& file) {
     try {
-      return dao::DBEngine.Workspaces(0).OpenDatabase(file);
+      return dao::OpenDatabaseFile(file);
     } catch (const dao::Error& e) {
       Fail(e.what());
       return nullptr;
