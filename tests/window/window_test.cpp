@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "korvex/app/layer_panel.h"
 #include "korvex/app/main_window.h"
@@ -11,6 +12,7 @@
 #include "korvex/app/solid_list.h"
 #include "korvex/app/window_options.h"
 #include "korvex/host/document.h"
+#include "korvex/io/bom.h"
 #include "korvex/io/outputs.h"
 #include "platform/forms/model/form.h"
 #include "platform/forms/scripted/scripted_backend.h"
@@ -119,7 +121,18 @@ TEST_F(WindowTest, MenuCommandBuildsTheMouldAndTheSavedDrawingReopensTheSame) {
   EXPECT_EQ(DumpJson(window->Session().Doc()), dump);
   EXPECT_EQ(window->Solids().topLevelItemCount(), static_cast<int>(built.SolidCount()));
   EXPECT_FALSE(
-      window->Solids().findItems("Mould plate, injection side", Qt::MatchExactly, 2).empty());
+      window->Solids().findItems("Mould plate, injection side", Qt::MatchExactly, 3).empty());
+  // The position column shows the number of the solid's bill-of-materials row.
+  const std::vector<BomRow> bom = BillOfMaterials(window->Session().Doc());
+  for (int i = 0; i < window->Solids().topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = window->Solids().topLevelItem(i);
+    const int tag = item->text(0).toInt();
+    const auto row = std::find_if(bom.begin(), bom.end(), [&](const BomRow& r) {
+      return std::find(r.tags.begin(), r.tags.end(), tag) != r.tags.end();
+    });
+    ASSERT_NE(row, bom.end()) << "tag " << tag;
+    EXPECT_EQ(item->text(2).toInt(), row->position) << "tag " << tag;
+  }
   EXPECT_EQ(LayerRows(*window, "EJECTION"), 1);
   EXPECT_FALSE(window->Session().Modified());
 }
