@@ -60,7 +60,8 @@ std::string BomCatalogue::Description() const {
       name[i] = static_cast<char>(std::tolower(name[i]));
     text += (text.empty() ? "" : "; ") + name + " " + value;
   }
-  if (text.empty()) text = "a catalogue that does not describe itself (no table Metadata)";
+  if (text.empty()) text = "a catalogue that does not describe itself";
+  if (!problem.empty()) text += "; " + problem;
   return text;
 }
 
@@ -80,7 +81,7 @@ BomCatalogue ReadBomCatalogue(const std::filesystem::path& file) {
       if (std::isfinite(value) && value > 0) catalogue.densities.emplace(material, value);
     }
   } catch (const dao::Error& e) {
-    catalogue.problem = e.what();
+    catalogue.problem = std::string("masses left empty: ") + e.what();
   }
   try {
     for (auto& [key, value] : Pairs(*db, "Metadata", "KEY", "VALUE"))
