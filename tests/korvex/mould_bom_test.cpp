@@ -228,8 +228,9 @@ TEST(ChosenCatalogue, AFolderWithoutTheCatalogueStopsTheCommandNamingIt) {
                       " (chosen by KORVEX_CATALOGUE) holds neither Hasco.mdb nor Hasco.sqlite"),
             std::string::npos)
       << said;
-  if (fs::exists(out / "drawing.json"))
+  if (fs::exists(out / "drawing.json")) {
     EXPECT_EQ(ReadJson(out / "drawing.json")["solids"].size(), 0u) << "nothing built";
+  }
 }
 
 }  // namespace
