@@ -26,10 +26,11 @@ QString AboutText() {
   } else if (use.file.empty()) {
     text += QObject::tr("None found: the plug-in is not registered and no folder is chosen.");
   } else {
-    text += Escaped(use.file.string()) + "<br>";
+    const BomCatalogue catalogue = ReadBomCatalogue(use.file);
+    text += Escaped((catalogue.file.empty() ? use.file.string() : catalogue.file)) + "<br>";
     text += use.chosenBy.empty() ? QObject::tr("The plug-in's own DB folder (the default).")
                                  : QObject::tr("Chosen by %1.").arg(Escaped(use.chosenBy));
-    text += "<br>" + Escaped(ReadBomCatalogue(use.file).Description());
+    text += "<br>" + Escaped(catalogue.Description());
   }
   text += "</p>";
   text +=

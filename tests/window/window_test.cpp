@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "korvex/app/about_box.h"
 #include "korvex/app/layer_panel.h"
 #include "korvex/app/main_window.h"
 #include "korvex/app/plugin_config.h"
@@ -148,6 +149,33 @@ TEST_F(WindowTest, ASecondCommandBuildsIntoTheDrawingOpenedSince) {
   ASSERT_TRUE(errors.empty()) << errors.front();
   EXPECT_EQ(window->Session().Doc().SolidCount(), once);
   EXPECT_EQ(window->Solids().topLevelItemCount(), static_cast<int>(once));
+}
+
+TEST_F(WindowTest, AboutNamesTheCatalogueInUseAndWhoChoseIt) {
+  const fs::path shipped = fs::path(FENDREL_LIBRARY).parent_path() / "DB";
+  const fs::path empty = folder->Path() / "empty catalogue";
+  fs::create_directories(empty);
+  const struct {
+    const char* chosen;  // KORVEX_CATALOGUE, or none
+    std::vector<QString> shown;
+  } cases[] = {
+      {nullptr,
+       {QString::fromStdString((shipped / "Hasco.sqlite").string()), "the default",
+        "Demonstration data", "KORVEX_CATALOGUE"}},
+      {shipped.c_str(), {"Chosen by KORVEX_CATALOGUE", "Demonstration data"}},
+      {empty.c_str(), {"Not usable", QString::fromStdString(empty.string()).toHtmlEscaped()}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen ? c.chosen : "none chosen");
+    if (c.chosen)
+      ::setenv("KORVEX_CATALOGUE", c.chosen, 1);
+    else
+      ::unsetenv("KORVEX_CATALOGUE");
+    const QString text = AboutText();
+    for (const QString& part : c.shown)
+      EXPECT_TRUE(text.contains(part)) << text.toStdString() << "\nlacks " << part.toStdString();
+  }
+  ::unsetenv("KORVEX_CATALOGUE");
 }
 
 TEST_F(WindowTest, ErrorsNameTheFileAndLeaveTheDrawingAlone) {
