@@ -39,10 +39,9 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
-// The rows and, for each, the records of its solids (in tag order).
+// The rows and, for each, its solids (in tag order).
 struct Grouped {
   std::vector<BomRow> rows;
-  std::vector<std::vector<const AttributeData*>> records;
   std::vector<std::vector<const SolidEntity*>> solids;
 };
 
@@ -58,21 +57,20 @@ Grouped Group(const Document& doc) {
       row.position = static_cast<int>(g.rows.size()) + 1;
       for (const char* k : kBomKeys) row.texts.push_back(TextOf(*record, k));
       g.rows.push_back(std::move(row));
-      g.records.emplace_back();
       g.solids.emplace_back();
     }
     BomRow& row = g.rows[it->second];
     ++row.quantity;
     row.tags.push_back(s->tag);
-    g.records[it->second].push_back(record);
     g.solids[it->second].push_back(s.get());
   }
   return g;
 }
 
-void Describe(BomRow& row, const std::vector<const AttributeData*>& records) {
+void Describe(BomRow& row, const std::vector<const SolidEntity*>& solids) {
   std::vector<std::string> descriptions, cuts;
-  for (const AttributeData* r : records) {
+  for (const SolidEntity* s : solids) {
+    const AttributeData* r = MouldRecord(*s);
     descriptions.push_back(TextOf(*r, "DESCRIPTION"));
     const auto cut = CutToLength(TextOf(*r, "DIMENSION"), TextOf(*r, "CODE"));
     if (cut && std::find(cuts.begin(), cuts.end(), *cut) == cuts.end()) cuts.push_back(*cut);
@@ -95,16 +93,14 @@ std::optional<double> BomRow::UnitMassKg() const {
 }
 
 std::vector<BomRow> BillOfMaterials(const Document& doc) {
-  Grouped g = Group(doc);
-  for (std::size_t i = 0; i < g.rows.size(); ++i) Describe(g.rows[i], g.records[i]);
-  return std::move(g.rows);
+  return BillOfMaterials(doc, BomCatalogue{});
 }
 
 std::vector<BomRow> BillOfMaterials(const Document& doc, const BomCatalogue& catalogue) {
   Grouped g = Group(doc);
   for (std::size_t i = 0; i < g.rows.size(); ++i) {
     BomRow& row = g.rows[i];
-    Describe(row, g.records[i]);
+    Describe(row, g.solids[i]);
     const auto density = catalogue.Density(row.Text("MATERIAL"));  // kg/dm³
     if (!density) continue;
     double cubicMetres = 0;
@@ -140,8 +136,8 @@ std::string TrimmedCode(const std::string& code) {
 }
 
 std::optional<std::string> CutToLength(const std::string& dimension, const std::string& code) {
-  static const std::regex drawn(R"(^[A-Za-z]+([0-9.]+)x([0-9.]+)$)");
-  static const std::regex ordered(R"(/([0-9.]+)x([0-9.]+)$)");
+  static const std::regex drawn(R"(^[A-Za-z]+([0-9]+(?:\.[0-9]+)?)x([0-9]+(?:\.[0-9]+)?)$)");
+  static const std::regex ordered(R"(/([0-9]+(?:\.[0-9]+)?)x([0-9]+(?:\.[0-9]+)?)$)");
   std::smatch d, c;
   const std::string dim = WithoutBlanks(dimension), cod = WithoutBlanks(code);
   if (!std::regex_match(dim, d, drawn) || !std::regex_search(cod, c, ordered)) return std::nullopt;

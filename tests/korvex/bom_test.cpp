@@ -43,6 +43,7 @@ TEST(BomTexts, CodesTrimmedCutLengthsAndSharedDescriptions) {
       {"D 24 x 86", "Z11/ 86/ 24", std::nullopt},          // a body length, not an order length
       {"D 24 x 86/ 85", "Z00/ 86/ 24x 85", std::nullopt},  // two lengths drawn
       {"D 16 x 137", "Z41/ 20 x 160", std::nullopt},       // another diameter: another part
+      {"D . x 1", "Z41/ . x 2", std::nullopt},             // no numbers at all
       {" 296 x 346 x 86", "K20/ 296  346/ 86/1.2312", std::nullopt},
   };
   for (const auto& c : cuts)
