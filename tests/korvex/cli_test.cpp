@@ -87,8 +87,8 @@ TEST_F(CliTest, DumpAndExportOfASavedDrawing) {
   EXPECT_EQ(run.out, DumpJson(*doc) + "-: 1 solids\n");
 
   run = Korvex("export " + file.string() + " " + (dir / "out").string());
-  for (const char* name :
-       {"drawing.kxd", "drawing.json", "mould.step", "mould.glb", "bom.csv", "bom.json"})
+  for (const char* name : {"drawing.kxd", "drawing.json", "mould.step", "mould.glb", "bom.csv",
+                           "bom.json", "bom.xlsx"})
     EXPECT_TRUE(fs::exists(dir / "out" / name)) << name << "\n" << run.out;
   EXPECT_EQ(run.status, fs::exists(dir / "out" / "mould.png") ? 0 : 1) << run.out;
 
