@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "korvex/cli/command.h"
+#include "korvex/cli/stdout_file.h"
 #include "platform/dao/copy_catalogue.h"
 #include "platform/dao/dao.h"
 
@@ -27,21 +28,25 @@ int Catalogue(const Args& args) {
     std::fprintf(stderr, "korvex catalogue: %s: the output may not be the input\n", target.c_str());
     return 1;
   }
+  // With "-" the catalogue file alone goes to standard output; the table counts to stderr.
+  std::FILE* report = IsStdout(target) ? stderr : stdout;
   try {
-    for (const auto& table : dao::CopyToSqlite(source, target))
-      std::printf("%-24s %zu rows\n", table.name.c_str(), table.rows);
+    WriteFileOrStdout(target, ".sqlite", [&](const std::filesystem::path& file) {
+      for (const auto& table : dao::CopyToSqlite(source, file.string()))
+        std::fprintf(report, "%-24s %zu rows\n", table.name.c_str(), table.rows);
+    });
   } catch (const dao::Error& e) {
     std::fprintf(stderr, "korvex catalogue: %s\n", e.what());
     return 1;
   }
-  std::printf("wrote %s\n", target.c_str());
+  std::fprintf(report, "wrote %s\n", IsStdout(target) ? "standard output" : target.c_str());
   return 0;
 }
 
 }  // namespace
 
 KORVEX_COMMAND(catalogue, "catalogue",
-               "import FILE.mdb OUT.sqlite  copy a Jet catalogue into an SQLite catalogue",
+               "import FILE.mdb OUT.sqlite|-  copy a Jet catalogue into an SQLite catalogue",
                Catalogue);
 
 }  // namespace korvex::cli
