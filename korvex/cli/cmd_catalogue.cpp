@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "korvex/cli/command.h"
+#include "korvex/cli/stdout_file.h"
 #include "platform/dao/copy_catalogue.h"
 #include "platform/dao/dao.h"
 #include "tools/catalogue/catalogue_check.h"
@@ -62,14 +63,19 @@ int Import(const Args& args) {
     std::fprintf(stderr, "korvex catalogue: %s: the output may not be the input\n", target.c_str());
     return 1;
   }
+  // With "-" the catalogue file alone goes to standard output; the table counts to stderr.
+  std::FILE* report = IsStdout(target) ? stderr : stdout;
   try {
-    for (const auto& table : dao::CopyToSqlite(source, target, {ImportMetadata(source, supplier)}))
-      std::printf("%-24s %zu rows\n", table.name.c_str(), table.rows);
+    WriteFileOrStdout(target, ".sqlite", [&](const std::filesystem::path& file) {
+      for (const auto& table :
+           dao::CopyToSqlite(source, file.string(), {ImportMetadata(source, supplier)}))
+        std::fprintf(report, "%-24s %zu rows\n", table.name.c_str(), table.rows);
+    });
   } catch (const dao::Error& e) {
     std::fprintf(stderr, "korvex catalogue: %s\n", e.what());
     return 1;
   }
-  std::printf("wrote %s\n", target.c_str());
+  std::fprintf(report, "wrote %s\n", IsStdout(target) ? "standard output" : target.c_str());
   return 0;
 }
 
@@ -113,7 +119,7 @@ int Catalogue(const Args& args) {
 }  // namespace
 
 KORVEX_COMMAND(catalogue, "catalogue",
-               "import FILE.mdb OUT.sqlite [--supplier NAME]  copy a Jet catalogue into an SQLite "
+               "import FILE.mdb OUT.sqlite|- [--supplier NAME]  copy a Jet catalogue into an SQLite "
                "catalogue; check DIR  check the catalogue files of a folder",
                Catalogue);
 
