@@ -141,6 +141,8 @@ TEST_F(CliTest, BuildRefusesNumbersNoMouldCanHave) {
     EXPECT_EQ(run.status, 2) << run.out;
     EXPECT_NE(run.out.find(says), std::string::npos) << run.out;
     EXPECT_FALSE(fs::exists(dir / "out"));
+  }
+}
 
 // Every command answers --help with its usage on stdout; --version prints the version.
 TEST_F(CliTest, EveryCommandAnswersHelp) {
