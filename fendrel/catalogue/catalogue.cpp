@@ -1,7 +1,6 @@
 // Opening, closing and scanning the catalogue.
 #include "fendrel/catalogue/catalogue.h"
 
-#include <utility>
 
 namespace fendrel {
 
@@ -66,18 +65,6 @@ double RowNumber(const dao::Recordset& rs, const dao::Rows& rows, int field, int
 
 std::string RowText(const dao::Recordset& rs, const dao::Rows& rows, int field, int row) {
   return dao::ToText(At(rs, rows, field, row));
-}
-
-void ExchangeSort(std::vector<double>& values, std::vector<double>* companions) {
-  const std::size_t n = values.size();
-  for (std::size_t pass = 0; pass + 1 < n; ++pass) {
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-      if (values[i] >= values[i + 1]) {
-        std::swap(values[i], values[i + 1]);
-        if (companions) std::swap((*companions)[i], (*companions)[i + 1]);
-      }
-    }
-  }
 }
 
 }  // namespace fendrel
