@@ -1,6 +1,8 @@
 // Opening, closing and scanning the catalogue.
 #include "fendrel/catalogue/catalogue.h"
 
+#include <cmath>
+#include <cstdio>
 
 namespace fendrel {
 
@@ -61,6 +63,25 @@ double RowNumber(const dao::Recordset& rs, const dao::Rows& rows, int field, int
                          std::to_string(field) + ": \"" + dao::ToText(v) + "\" is not a number",
                      {}, rs.Name(), std::to_string(field));
   }
+}
+
+double CheckedLength(double value, bool zeroAllowed, const std::string& table,
+                     const std::string& where) {
+  const bool fits = std::isfinite(value) && (zeroAllowed ? value >= 0 : value > 0) &&
+                    value <= kMaxCatalogueLength;
+  if (fits) return value;
+  char text[40];
+  std::snprintf(text, sizeof text, "%g", value);
+  throw dao::Error("table \"" + table + "\", " + where + ": " + text +
+                       " is no length a mould part can have (" + (zeroAllowed ? "0" : "above 0") +
+                       " to " + std::to_string(static_cast<int>(kMaxCatalogueLength)) + " mm)",
+                   {}, table);
+}
+
+double RowLength(const dao::Recordset& rs, const dao::Rows& rows, int field, int row,
+                 bool zeroAllowed) {
+  return CheckedLength(RowNumber(rs, rows, field, row), zeroAllowed, rs.Name(),
+                       "row " + std::to_string(row + 1) + ", field " + std::to_string(field));
 }
 
 std::string RowText(const dao::Recordset& rs, const dao::Rows& rows, int field, int row) {

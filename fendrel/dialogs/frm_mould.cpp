@@ -183,7 +183,7 @@ void ReadMouldRow(CommandState& s) {
     double values[std::size(targets)];
     // The whole row is read before any value is stored: a bad field leaves the state as it was.
     for (std::size_t k = 0; k < std::size(targets); ++k)
-      values[k] = RowNumber(rs, rows, static_cast<int>(k) + 1, i);
+      values[k] = RowLength(rs, rows, static_cast<int>(k) + 1, i);
     for (std::size_t k = 0; k < std::size(targets); ++k) *targets[k] = values[k];
   }
 }

@@ -67,11 +67,13 @@ std::int16_t Class1::KxExtStartUp(std::string& MenuFile, std::string Reserved) {
 
 std::int16_t Class1::KxExtMenuExec(std::int32_t& MenuID) {
   CommandState& s = *state_;
+  skipped_.clear();
   if (MenuID == 1) {
     try {
       InitPiastre();
       RunMouldCommand(s);
       outcome_ = s.BuildCompleted ? "completed" : "cancelled";
+      skipped_ = s.SkippedParts;
     } catch (const std::exception& e) {
       Fail(e.what());
     }
@@ -100,6 +102,11 @@ void Class1::Fail(const std::string& why) {
 
 cad::Variant Class1::GetProperty(std::string_view name) {
   if (name == "CommandOutcome") return outcome_;
+  if (name == "SkippedParts") {
+    std::string lines;
+    for (const std::string& why : skipped_) lines += why + "\n";
+    return lines;
+  }
   return cad::Object::GetProperty(name);
 }
 

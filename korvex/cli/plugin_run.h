@@ -19,7 +19,8 @@ struct PluginRun {
   bool timings = false;  // print the build, export and picture times and the peak memory
 };
 
-// Exit status: 0 when the plug-in reports the command "completed", 1 otherwise.
+// Exit status: 0 when the plug-in reports the command "completed" with no part left out, 1
+// otherwise (the parts left out and why are listed on stderr).
 int RunPluginCommand(const char* commandName, const PluginRun& run);
 
 }  // namespace korvex::cli
