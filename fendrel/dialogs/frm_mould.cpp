@@ -59,10 +59,12 @@ void FrmMould::CmdOpt_Click() {
   SetDefaultButton("");
 }
 
+// Back closes this dialog and asks the command to show the chooser again once the chooser's
+// own display has ended, rather than showing it from here: a modal display inside this one, for
+// every Back and forth, would nest without bound.
 void FrmMould::CmdPrec_Click() {
   Unload();
-  TheFrmChoice(s_).ShowModal();
-  if (Loaded()) Hide();
+  s_.BackToChooser = true;
 }
 
 // What a mould can have, in millimetres: its centre (boxes 1 and 2) within 100 m of the origin,

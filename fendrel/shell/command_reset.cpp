@@ -46,6 +46,7 @@ void PulisciLeVariabili(CommandState& s) {
   s.Component.Reset();
   s.BuildCompleted = false;
   s.SkippedParts.clear();
+  s.BackToChooser = false;
 
   s.OriginPoint = NewHost<cad::CadPoint>();
   s.PlateOrigin = NewHost<cad::CadPoint>();
