@@ -11,6 +11,7 @@
 #include "fendrel/shell/command_reset.h"
 #include "fendrel/shell/message_numbers.h"
 #include "fendrel/shell/messages.h"
+#include "fendrel/shell/messages_in_use.h"
 #include "fendrel/shell/mould_command.h"
 #include "platform/com/server.h"
 #include "platform/forms/model/backend.h"
@@ -59,6 +60,7 @@ std::int16_t Class1::KxExtStartUp(std::string& MenuFile, std::string Reserved) {
   (void)Reserved;
   try {
     Readmess();
+    CheckMessagesInUse(*state_);
   } catch (const MessageFileError& e) {
     throw cad::DispatchError(std::string("Fendrel cannot start: ") + e.what());
   }
