@@ -173,5 +173,20 @@ TEST_F(CliTest, TheWindowWithoutADisplaySaysSo) {
   }
 }
 
+// A file the catalogue readers cannot take is refused naming it, and nothing is left behind.
+TEST_F(CliTest, ImportOfADamagedCatalogueWritesNothing) {
+  {
+    std::ofstream garbage(dir / "damaged.mdb", std::ios::binary);
+    for (int i = 0; i < 100000; ++i) garbage.put(static_cast<char>((i * 131 + 7) % 251));
+  }
+  const Outcome run = Korvex("catalogue import " + (dir / "damaged.mdb").string() + " " +
+                             (dir / "out.sqlite").string());
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("damaged.mdb"), std::string::npos) << run.out;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"damaged.mdb"});
+}
+
 }  // namespace
 }  // namespace korvex::test
