@@ -150,7 +150,15 @@ void BuildQueue::Work() {
     try {
       Build(job);
     } catch (const std::exception& e) {
+      // Kept as the build's failure, so that asking again does not repeat it unseen.
       std::fprintf(stderr, "korvex web: build %s: %s\n", job.id.c_str(), e.what());
+      try {
+        StoredResult failed;
+        failed.message = "The service could not run the build; tell its operator.";
+        const fs::path folder = cache_.NewWorkFolder(job.id);
+        cache_.Publish(folder, job.id, failed);
+      } catch (const std::exception&) {
+      }
     }
     std::lock_guard lock(mutex_);
     running_.erase(job.id);

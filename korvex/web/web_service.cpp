@@ -124,8 +124,10 @@ struct WebService::State {
     try {
       const BuildRequest r = ParseBuildRequest(*request, catalogue);
       if (BuildId(NormalisedJson(r)) != id) return std::nullopt;
-      if (queue.Add(id, AnswersScript(r), NormalisedJson(r)) == BuildQueue::Added::Full)
-        return std::nullopt;
+      if (queue.Add(id, AnswersScript(r), NormalisedJson(r)) == BuildQueue::Added::Full) {
+        status["state"] = "queued";  // taken on when a worker here is free
+        return status;
+      }
     } catch (const RequestError&) {
       return std::nullopt;
     }

@@ -270,5 +270,17 @@ TEST_F(WebApiTest, AKilledWorkerFailsItsBuildCleanlyAndTheNextOneSucceeds) {
   EXPECT_EQ(busy.Finished(againPosted["id"])["state"], "done");
 }
 
+TEST_F(WebApiTest, ABuildOverItsMemoryIsStoppedWithTheReason) {
+  TempFolder own;
+  // A whole mould needs more than 64 MB.
+  WebService tight(own.Path() / "cache", {"--memory-limit", "64"});
+  const auto [code, posted] = tight.Post(R"({"type":1,"size":"596_596"})");
+  ASSERT_EQ(code, 202) << posted.dump();
+  const json failed = tight.Finished(posted["id"]);
+  EXPECT_EQ(failed["state"], "failed");
+  EXPECT_NE(failed.value("message", "").find("64 MB of memory"), std::string::npos)
+      << failed.dump();
+}
+
 }  // namespace
 }  // namespace korvex::test
