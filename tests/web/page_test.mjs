@@ -50,8 +50,9 @@ const browserPath = findChromium();
 test('a mould built through the page is drawn and listed', { skip: !browserPath && 'no chromium on PATH', timeout: 180000 }, async () => {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'korvex-page-'));
   const { child, url } = await startService(work);
-  // Flags for a machine without a network or a GPU; the sandbox only where the user is not root,
-  // since chromium refuses to start as root with it.
+  // Flags for a machine without a network or a GPU (WebGL then runs on SwiftShader, which
+  // chromium uses only when told); the sandbox only where the user is not root, since chromium
+  // refuses to start as root with it.
   const browser = await chromium.launch({
     executablePath: browserPath,
     chromiumSandbox: process.getuid?.() !== 0,
@@ -70,6 +71,13 @@ test('a mould built through the page is drawn and listed', { skip: !browserPath 
     await page.waitForSelector('body[data-state="ready"]');
     fs.mkdirSync(args.screenshots, { recursive: true });
     await page.screenshot({ path: path.join(args.screenshots, 'web-before-build.png'), fullPage: true });
+
+    // A refused request says why, on the page.
+    await page.fill('#x', '20000');
+    await page.click('#build');
+    await page.waitForSelector('body[data-state="failed"]');
+    assert.match(await page.textContent('#error'), /position x = 20000 mm is outside -10000 to 10000 mm/);
+    await page.fill('#x', '0');
 
     // Type 2, a size and one plate's thickness and material other than proposed.
     await page.click('#types button[data-type="2"]');
@@ -116,7 +124,8 @@ test('a mould built through the page is drawn and listed', { skip: !browserPath 
 
     await page.check('#see-through');
     await page.screenshot({ path: path.join(args.screenshots, 'web-after-build.png'), fullPage: true });
-    assert.deepEqual(problems, []);
+    // The refused request's answer is the only error the browser saw.
+    assert.deepEqual(problems, ['Failed to load resource: the server responded with a status of 400 (Bad Request)']);
   } finally {
     await browser.close();
     child.kill('SIGTERM');
