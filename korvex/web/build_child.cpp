@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -34,9 +35,26 @@ std::vector<char*> Pointers(const std::vector<std::string>& strings) {
   return pointers;
 }
 
+// The limits the child sets on itself, worked out before the fork.
+struct Rlimits {
+  rlimit data, cpu, file, core;
+};
+
+Rlimits ResourceLimits(const ChildLimits& limits) {
+  // The resident size is watched by the parent; the data limit stops a runaway allocation that
+  // is faster than the watch, and lets the build fail with an allocation error. Thread stacks
+  // count as data, and a build runs a thread per core: each gets room for its stack.
+  const auto cores = static_cast<rlim_t>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
+  const rlim_t data = static_cast<rlim_t>(limits.memoryBytes) * 2 + cores * (rlim_t(16) << 20);
+  // CPU time is a backstop behind the wall clock, for every core busy the whole time.
+  const rlim_t cpu =
+      static_cast<rlim_t>(std::chrono::ceil<std::chrono::seconds>(limits.time).count()) * cores + 1;
+  const auto file = static_cast<rlim_t>(limits.fileBytes);
+  return {{data, data}, {cpu, cpu + 1}, {file, file}, {0, 0}};
+}
+
 // Between fork and exec only async-signal-safe calls: no allocation, no locks.
-[[noreturn]] void ExecChild(char* const* argv, char* const* envp, int logFd,
-                            const ChildLimits& limits) {
+[[noreturn]] void ExecChild(char* const* argv, char* const* envp, int logFd, const Rlimits& r) {
   ::setpgid(0, 0);
   sigset_t none;
   sigemptyset(&none);
@@ -45,20 +63,10 @@ std::vector<char*> Pointers(const std::vector<std::string>& strings) {
   const int in = ::open("/dev/null", O_RDONLY);
   if (in < 0 || ::dup2(in, 0) < 0 || ::dup2(logFd, 1) < 0 || ::dup2(logFd, 2) < 0) ::_exit(126);
   ::close_range(3, ~0U, 0);  // the service's sockets and files stay with the service
-  // The resident size is watched by the parent; the data limit stops a runaway allocation that
-  // is faster than the watch, and lets the build fail with an allocation error.
-  const rlim_t data = static_cast<rlim_t>(limits.memoryBytes) * 2;
-  const rlimit dataLimit{data, data};
-  const rlim_t cpuSeconds =
-      static_cast<rlim_t>(std::chrono::ceil<std::chrono::seconds>(limits.time).count()) * 4 + 1;
-  const rlimit cpuLimit{cpuSeconds, cpuSeconds + 1};
-  const rlimit fileLimit{static_cast<rlim_t>(limits.fileBytes),
-                         static_cast<rlim_t>(limits.fileBytes)};
-  const rlimit noCore{0, 0};
-  ::setrlimit(RLIMIT_DATA, &dataLimit);
-  ::setrlimit(RLIMIT_CPU, &cpuLimit);
-  ::setrlimit(RLIMIT_FSIZE, &fileLimit);
-  ::setrlimit(RLIMIT_CORE, &noCore);
+  ::setrlimit(RLIMIT_DATA, &r.data);
+  ::setrlimit(RLIMIT_CPU, &r.cpu);
+  ::setrlimit(RLIMIT_FSIZE, &r.file);
+  ::setrlimit(RLIMIT_CORE, &r.core);
   ::execve(argv[0], argv, envp);
   ::_exit(127);
 }
@@ -74,9 +82,10 @@ ChildOutcome RunChild(const std::vector<std::string>& argv, const std::vector<st
   const int logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (logFd < 0) throw std::runtime_error("cannot write " + log.string());
 
+  const Rlimits rlimits = ResourceLimits(limits);
   const Clock::time_point start = Clock::now();
   const pid_t pid = ::fork();
-  if (pid == 0) ExecChild(args.data(), envp.data(), logFd, limits);
+  if (pid == 0) ExecChild(args.data(), envp.data(), logFd, rlimits);
   ::close(logFd);
   if (pid < 0) throw std::runtime_error("cannot start a build process");
   // Set here too, so that the group exists before the first kill whichever runs first.
