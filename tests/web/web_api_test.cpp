@@ -270,6 +270,22 @@ TEST_F(WebApiTest, AKilledWorkerFailsItsBuildCleanlyAndTheNextOneSucceeds) {
   EXPECT_EQ(busy.Finished(againPosted["id"])["state"], "done");
 }
 
+TEST_F(WebApiTest, ABuildLeftByAStoppedReplicaIsTakenOnByTheNextOneAsked) {
+  TempFolder shared;
+  auto first = std::make_unique<WebService>(shared.Path() / "cache",
+                                            std::vector<std::string>{"--workers", "1"});
+  const auto [code1, running] = first->Post(R"({"type":3,"size":"596_596"})");
+  const auto [code2, waiting] = first->Post(R"({"type":3,"size":"546_596"})");
+  ASSERT_EQ(code2, 202) << waiting.dump();
+  first.reset();  // stopped: its running build is killed, the waiting one dropped
+
+  WebService second(shared.Path() / "cache");
+  for (const json* posted : {&running, &waiting}) {
+    const json status = second.Finished((*posted)["id"]);
+    EXPECT_EQ(status["state"], "done") << status.dump();
+  }
+}
+
 TEST_F(WebApiTest, ABuildOverItsMemoryIsStoppedWithTheReason) {
   TempFolder own;
   // A whole mould needs more than 64 MB.
