@@ -43,12 +43,10 @@ std::string ChoiceList(const std::vector<std::string>& texts) {
 
 void OnlyFields(const json& object, std::initializer_list<const char*> names,
                 const std::string& where) {
-  for (const auto& [key, value] : object.items()) {
-    (void)value;
-    if (std::find_if(names.begin(), names.end(), [&](const char* n) { return key == n; }) ==
+  for (const auto& item : object.items())
+    if (std::find_if(names.begin(), names.end(), [&](const char* n) { return item.key() == n; }) ==
         names.end())
-      throw RequestError(where + "unknown field " + Shown(key));
-  }
+      throw RequestError(where + "unknown field " + Shown(item.key()));
 }
 
 double Number(const json& object, const char* name, double low, double high,
