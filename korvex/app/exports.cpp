@@ -32,6 +32,7 @@ const std::vector<ExportKind>& ExportKinds() {
       {"glTF binary...", "glTF binary (*.glb)", ".glb", &WriteGlb},
       {"Bill of materials (CSV)...", "CSV (*.csv)", ".csv", &WriteBomCsv},
       {"Bill of materials (JSON)...", "JSON (*.json)", ".json", &WriteBomJson},
+      {"Bill of materials (XLSX)...", "Excel workbook (*.xlsx)", ".xlsx", &WriteBomXlsx},
       {"Picture...", "PNG picture (*.png)", ".png", &WritePng},
       {"Plate drawings...", "Folder for the sheets (*)", "", &WriteSheets},
   };

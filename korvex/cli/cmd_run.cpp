@@ -10,6 +10,7 @@
 #include "korvex/cli/plugin_run.h"
 #include "korvex/host/document.h"
 #include "korvex/host/host_classes.h"
+#include "korvex/io/file_write.h"
 #include "korvex/io/outputs.h"
 #include "platform/forms/scripted/scripted_backend.h"
 
@@ -20,18 +21,34 @@ constexpr const char* kUsage =
     "[--plugin CLASS] [--menu N] [--answers FILE] --out DIR  run a plug-in's menu command "
     "headless (default Fendrel.Class1, menu 1)";
 
-void WriteText(const std::filesystem::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-  if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
-}
+// A transcript of the largest mould is a few kilobytes; the caps only stop a device or a runaway
+// file from being read into memory.
+constexpr std::size_t kMaxAnswersBytes = 1 << 20;
+constexpr std::size_t kMaxAnswersLine = 4096;
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read the answers script " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text;
+  std::size_t lineLength = 0;
+  int line = 1;
+  char buffer[8192];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    for (std::streamsize i = 0; i < in.gcount(); ++i) {
+      if (buffer[i] == '\n') {
+        ++line;
+        lineLength = 0;
+      } else if (++lineLength > kMaxAnswersLine) {
+        throw std::runtime_error(path + " line " + std::to_string(line) + ": longer than " +
+                                 std::to_string(kMaxAnswersLine) + " bytes");
+      }
+    }
+    text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxAnswersBytes)
+      throw std::runtime_error(path + ": an answers script is at most " +
+                               std::to_string(kMaxAnswersBytes) + " bytes");
+  }
+  return text;
 }
 
 int Run(const Args& args) {
@@ -79,7 +96,9 @@ int RunPluginCommand(const char* commandName, const PluginRun& run) {
   if (run.timings) timings.Watch(*doc, *backend);
 
   std::filesystem::create_directories(run.out);
-  auto writeTranscript = [&] { WriteText(run.out / "transcript.txt", backend->TranscriptText()); };
+  auto writeTranscript = [&] {
+    WriteFileAtomically(run.out / "transcript.txt", backend->TranscriptText());
+  };
 
   std::string outcome;
   try {
@@ -94,6 +113,16 @@ int RunPluginCommand(const char* commandName, const PluginRun& run) {
   writeTranscript();
   forms::SetBackend(nullptr);
   if (run.timings) timings.CommandEnded(*doc);
+
+  // What a cancelled or failed command left in the drawing is no mould: no file may pass for one.
+  if (outcome == "cancelled" || outcome.rfind("failed", 0) == 0) {
+    std::string why = outcome;
+    if (const auto& failure = backend->Failure(); failure && run.explainFailure)
+      if (std::string text = run.explainFailure(*failure); !text.empty()) why = "failed: " + text;
+    std::fprintf(stderr, "korvex %s: %s %s; no mould files written (transcript.txt in %s)\n",
+                 commandName, run.plugin.c_str(), why.c_str(), run.out.c_str());
+    return 1;
+  }
 
   OutputOptions options;
   options.picture = run.picture;

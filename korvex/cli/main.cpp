@@ -25,12 +25,15 @@ bool RegisterCommand(const Command& command) {
   return true;
 }
 
-const std::vector<Command>& Commands() { return Table(); }
+const std::vector<Command>& Commands() {
+  return Table();
+}
 
 int UsageError(const char* name, const std::string& message) {
   std::fprintf(stderr, "korvex %s: %s\n", name, message.c_str());
   for (const auto& c : Table())
-    if (std::strcmp(c.name, name) == 0) std::fprintf(stderr, "usage: korvex %s %s\n", c.name, c.usage);
+    if (std::strcmp(c.name, name) == 0)
+      std::fprintf(stderr, "usage: korvex %s %s\n", c.name, c.usage);
   return 2;
 }
 

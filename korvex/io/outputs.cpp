@@ -9,6 +9,8 @@
 
 #include "korvex/host/document.h"
 #include "korvex/host/parallel.h"
+#include "korvex/io/bom_catalogue.h"
+#include "korvex/io/bom_files.h"
 #include "korvex/io/xcaf_document.h"
 
 namespace korvex {
@@ -35,6 +37,7 @@ std::vector<std::filesystem::path> WriteOutputs(const Document& doc,
   doc.FinishPendingWork();
   XcafDocumentCloser forStep{MakeXcafDocument(doc, false)};
   XcafDocumentCloser forGlb{MakeXcafDocument(doc, true)};
+  const BomCatalogue catalogue = ReadCatalogueInUse();
 
   // The longest first, so that the others fill the other cores meanwhile.
   std::vector<Job> jobs{
@@ -42,8 +45,9 @@ std::vector<std::filesystem::path> WriteOutputs(const Document& doc,
       {"drawing.kxd", [&](const auto& f) { doc.Save(f); }, nullptr},
       {"drawing.json", [&](const auto& f) { WriteDumpJson(doc, f); }, nullptr},
       {"mould.glb", [&](const auto& f) { WriteGlbDocument(forGlb.doc, f); }, nullptr},
-      {"bom.csv", [&](const auto& f) { WriteBomCsv(doc, f); }, nullptr},
-      {"bom.json", [&](const auto& f) { WriteBomJson(doc, f); }, nullptr},
+      {"bom.csv", [&](const auto& f) { WriteBomCsv(doc, catalogue, f); }, nullptr},
+      {"bom.json", [&](const auto& f) { WriteBomJson(doc, catalogue, f); }, nullptr},
+      {"bom.xlsx", [&](const auto& f) { WriteBomXlsx(doc, catalogue, f); }, nullptr},
   };
   ParallelFor(jobs.size(), [&](std::size_t i) {
     try {
@@ -54,8 +58,8 @@ std::vector<std::filesystem::path> WriteOutputs(const Document& doc,
   });
 
   std::vector<std::filesystem::path> written;
-  for (const char* name :
-       {"drawing.kxd", "drawing.json", "mould.step", "mould.glb", "bom.csv", "bom.json"}) {
+  for (const char* name : {"drawing.kxd", "drawing.json", "mould.step", "mould.glb", "bom.csv",
+                           "bom.json", "bom.xlsx"}) {
     const Job& job = *std::find_if(jobs.begin(), jobs.end(),
                                    [&](const Job& j) { return std::string_view(j.name) == name; });
     if (job.error) std::rethrow_exception(job.error);

@@ -28,8 +28,8 @@ struct OutputOptions {
   std::function<void(const std::filesystem::path& file)> onWritten;
 };
 
-// Writes drawing.kxd, drawing.json, mould.step, mould.glb, bom.csv, bom.json and (when asked)
-// mould.png into dir, creating dir if needed. Returns the files written, in that order.
+// Writes drawing.kxd, drawing.json, mould.step, mould.glb, bom.csv, bom.json, bom.xlsx and (when
+// asked) mould.png into dir, creating dir if needed. Returns the files written, in that order.
 std::vector<std::filesystem::path> WriteOutputs(const Document& doc,
                                                 const std::filesystem::path& dir,
                                                 const OutputOptions& options = {});
@@ -43,9 +43,11 @@ void WriteDumpJson(const Document& doc, const std::filesystem::path& file);
 void WriteStep(const Document& doc, const std::filesystem::path& file);
 // glTF binary, metres, Y up (the drawing's Z becomes glTF's up axis).
 void WriteGlb(const Document& doc, const std::filesystem::path& file);
-// Bill of materials from the "MOULD" records: one row per distinct CODE, quantities added up.
+// Bill of materials from the "MOULD" records: one row per distinct CODE, quantities added up,
+// masses from the densities of the catalogue in use (bom_files.h).
 void WriteBomCsv(const Document& doc, const std::filesystem::path& file);
 void WriteBomJson(const Document& doc, const std::filesystem::path& file);
+void WriteBomXlsx(const Document& doc, const std::filesystem::path& file);
 // How a picture is drawn. Solids whose "CODE" begins with one of seeThroughCodes are drawn
 // partly transparent, so that what they hold shows (the plates of a mould with its pins inside).
 struct PictureOptions {

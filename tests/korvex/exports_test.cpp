@@ -22,6 +22,8 @@
 
 #include "host_fixture.h"
 #include "korvex/host/palette.h"
+#include "korvex/io/bom_catalogue.h"
+#include "korvex/io/bom_files.h"
 #include "korvex/io/outputs.h"
 
 namespace korvex::test {
@@ -152,21 +154,31 @@ TEST_F(ExportsTest, GlbLoadsBackWithTheSameBoundingBox) {
 }
 
 TEST_F(ExportsTest, BillOfMaterialsAddsUpEqualCodes) {
-  WriteBomCsv(*doc, dir / "bom.csv");
-  WriteBomJson(*doc, dir / "bom.json");
+  // A catalogue of the test's own: 1.1730 at 7.85 kg/dm³; a plate of 100 x 100 x 20 mm weighs
+  // 200 cm³ x 7.85 g/cm³ = 1.570 kg.
+  BomCatalogue catalogue;
+  catalogue.file = "test.sqlite";
+  catalogue.densities["1.1730, \"C45\""] = 7.85;
+  catalogue.metadata = {{"NOTICE", "Demonstration data"}, {"VERSION", "7"}};
+  WriteBomCsv(*doc, catalogue, dir / "bom.csv");
+  WriteBomJson(*doc, catalogue, dir / "bom.json");
   std::ifstream csv(dir / "bom.csv");
   std::string text((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text,
-            "\"QUANTITY\",\"DESCRIPTION\",\"DIMENSION\",\"MATERIAL\",\"TREATMENT\",\"SUPPLIER\","
-            "\"CODE\"\r\n"
-            "2,\"clamping plate\",\" 100 x 100 x 20\",\"1.1730, \"\"C45\"\"\",\"\",\"HASCO\","
-            "\"K20/ 100 100/ 20\"\r\n"
-            "1,\"back plate\",\" 100 x 100 x 20\",\"1.1730, \"\"C45\"\"\",\"\",\"HASCO\","
-            "\"K10/ 100 100/ 30\"\r\n");
+            "\"Bill of materials\"\r\n\"Catalogue\",\"Demonstration data; Version 7\"\r\n\r\n"
+            "\"POSITION\",\"QUANTITY\",\"CODE\",\"CODE_TRIMMED\",\"DESCRIPTION\",\"DIMENSION\","
+            "\"MATERIAL\",\"TREATMENT\",\"SUPPLIER\",\"UNIT_MASS_KG\",\"MASS_KG\",\"NOTE\"\r\n"
+            "1,2,\"K20/ 100 100/ 20\",\"K20/100 100/20\",\"clamping plate\",\" 100 x 100 x 20\","
+            "\"1.1730, \"\"C45\"\"\",\"\",\"HASCO\",1.570,3.140,\"\"\r\n"
+            "2,1,\"K10/ 100 100/ 30\",\"K10/100 100/30\",\"back plate\",\" 100 x 100 x 20\","
+            "\"1.1730, \"\"C45\"\"\",\"\",\"HASCO\",2.355,2.355,\"\"\r\n");
   const auto bom = nlohmann::json::parse(std::ifstream(dir / "bom.json"));
   ASSERT_EQ(bom.at("items").size(), 2u);
+  EXPECT_EQ(bom["catalogue"]["NOTICE"], "Demonstration data");
+  EXPECT_EQ(bom["items"][0]["position"], 1);
   EXPECT_EQ(bom["items"][0]["quantity"], 2);
   EXPECT_EQ(bom["items"][0]["CODE"], "K20/ 100 100/ 20");
+  EXPECT_NEAR(bom["items"][0]["massKg"].get<double>(), 3.14, 1e-9);
   EXPECT_EQ(bom["items"][1]["SUPPLIER"], "HASCO");
 }
 
@@ -204,8 +216,8 @@ TEST_F(ExportsTest, AllOutputsInOneFolderWithThePictureReportedApart) {
   EXPECT_THROW(WriteOutputs(*doc, dir / "out2", {}), NoDisplayError)
       << "without a handler the missing picture is an error";
   if (!saved.empty()) ::setenv("DISPLAY", saved.c_str(), 1);
-  const std::vector<std::string> names = {"drawing.kxd", "drawing.json", "mould.step",
-                                          "mould.glb",   "bom.csv",      "bom.json"};
+  const std::vector<std::string> names = {"drawing.kxd", "drawing.json", "mould.step", "mould.glb",
+                                          "bom.csv",     "bom.json",     "bom.xlsx"};
   ASSERT_EQ(written.size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
     EXPECT_EQ(written[i].filename(), names[i]);
