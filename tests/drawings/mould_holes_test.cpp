@@ -2,8 +2,9 @@
 // the smallest, the middle and the largest size), against what the components' records say was
 // cut: each plate has one hole on the axis of every component that reaches into it (the insert
 // record's origin; a component without one, on its box's centre) and no other; a screw's record
-// taps the plate its tip ends in; and the holes' sections account for every cubic millimetre the
-// plate lost (its DIMENSION's box less its volume).
+// taps the plate its tip ends in; through holes are as deep as the plate is thick; and the holes'
+// sections account for every cubic millimetre the plate lost (its DIMENSION's box less its
+// volume).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -172,6 +173,11 @@ std::string CheckMould(const fs::path& work, const std::string& size, int type) 
       if (!got.insert(key).second) problems += at + "two holes at " + key + "\n";
       if (hole.at("kind") == "other") problems += at + "hole " + key + " not read\n";
       if (!hole.at("thread").get<std::string>().empty()) gotThreads[key] = hole["thread"];
+      // Along Z a through hole is as deep as the plate is thick, a blind one less.
+      const double depth = hole.at("depth"), thick = z1 - z0;
+      if (hole.at("through") ? std::abs(depth - thick) > 1e-6 : !(depth < thick))
+        problems += at + "hole " + key + " " + std::to_string(depth) + " deep in a plate " +
+                    std::to_string(thick) + " thick\n";
       holeVolume += SectionsVolume(hole);
     }
     if (got != want) {
@@ -186,7 +192,8 @@ std::string CheckMould(const fs::path& work, const std::string& size, int type) 
                   std::to_string(threads.size()) + " screws end in it\n";
     const std::vector<double> dims = Numbers(Text(plate, "DIMENSION"));
     const double removed = dims.at(0) * dims.at(1) * dims.at(2) - plate.at("volume").get<double>();
-    if (std::abs(removed - holeVolume) > 1e-3 * std::max(1.0, removed))
+    // The list gives lengths to 1e-6 mm: what that rounding can change is far below 0.01 mm3.
+    if (std::abs(removed - holeVolume) > 0.01)
       problems += at + "holes take " + std::to_string(holeVolume) + " mm3, the plate lost " +
                   std::to_string(removed) + " mm3\n";
   }
