@@ -1,5 +1,6 @@
 // `korvex drawings DRAWING.kxd --out DIR [--format dxf,pdf,svg] [--only CODE...] [--all]`: one
-// sheet per plate in each format asked for, and the machining list (holes.csv, holes.json).
+// sheet per plate in each format asked for (without --format, every one this program writes: DXF,
+// and PDF and SVG unless built headless), and the machining list (holes.csv, holes.json).
 #include <cstdio>
 #include <exception>
 #include <sstream>
@@ -45,7 +46,7 @@ bool ParseFormats(const std::string& list, std::vector<drawings::SheetFormat>& o
 }
 
 int Drawings(const Args& args) {
-  std::string drawing, out, formats = "dxf,pdf,svg";
+  std::string drawing, out, formats;  // empty: every format this program writes
   drawings::PlateSelection selection;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -69,7 +70,9 @@ int Drawings(const Args& args) {
   if (drawing.empty() || out.empty())
     return UsageError("drawings", "expected a drawing and --out DIR");
   std::vector<drawings::SheetFormat> writers;
-  if (std::string unknown; !ParseFormats(formats, writers, unknown))
+  if (formats.empty())
+    writers = KnownFormats();
+  else if (std::string unknown; !ParseFormats(formats, writers, unknown))
     return UsageError("drawings", "unknown format \"" + unknown + "\" (this program writes dxf" +
                                       (KnownFormats().size() > 1 ? ", pdf, svg)" : ")"));
   auto doc = Document::Load(drawing);

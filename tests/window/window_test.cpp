@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "korvex/app/about_box.h"
+#include "korvex/app/exports.h"
 #include "korvex/app/layer_panel.h"
 #include "korvex/app/main_window.h"
 #include "korvex/app/plugin_config.h"
@@ -136,6 +137,28 @@ TEST_F(WindowTest, MenuCommandBuildsTheMouldAndTheSavedDrawingReopensTheSame) {
   }
   EXPECT_EQ(LayerRows(*window, "EJECTION"), 1);
   EXPECT_FALSE(window->Session().Modified());
+
+  // File > Export > Plate drawings: the folder gets a sheet per plate in each format.
+  const ExportKind* sheets = nullptr;
+  for (const ExportKind& kind : ExportKinds())
+    if (std::string(kind.label) == "Plate drawings...") sheets = &kind;
+  ASSERT_NE(sheets, nullptr);
+  const fs::path drawings = folder->Path() / "drawings";
+  ASSERT_TRUE(window->Export(*sheets, drawings)) << errors.front();
+  int pdfs = 0, dxfs = 0, svgs = 0;
+  for (const auto& e : fs::directory_iterator(drawings)) {
+    pdfs += e.path().extension() == ".pdf";
+    dxfs += e.path().extension() == ".dxf";
+    svgs += e.path().extension() == ".svg";
+  }
+  EXPECT_GE(pdfs, 7);
+  EXPECT_EQ(dxfs, pdfs);
+  EXPECT_EQ(svgs, pdfs);
+  EXPECT_TRUE(fs::exists(drawings / "holes.csv"));
+  window->NewDrawing();
+  EXPECT_FALSE(window->Export(*sheets, folder->Path() / "none"));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("no plates"), std::string::npos) << errors[0];
 }
 
 TEST_F(WindowTest, ASecondCommandBuildsIntoTheDrawingOpenedSince) {
