@@ -1,14 +1,21 @@
 // All the files of a finished drawing in one folder. The files only read the drawing, so once
-// every shape is finished and meshed they are written side by side, one thread per core; the
-// picture comes last, on the calling thread (it needs the display there).
+// every shape is finished they are written side by side, one thread per core: first the drawing,
+// the dump and the bill of materials beside the meshing of the glTF parts (copies that share
+// nothing with the drawing), then STEP and glTF from the one product structure. The picture comes
+// last, on the calling thread (it needs the display there).
 #include "korvex/io/outputs.h"
+
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 
 #include <algorithm>
 #include <exception>
+#include <numeric>
 #include <system_error>
 
 #include "korvex/host/document.h"
 #include "korvex/host/parallel.h"
+#include "korvex/io/assembly.h"
 #include "korvex/io/xcaf_document.h"
 
 namespace korvex {
@@ -17,8 +24,29 @@ namespace {
 struct Job {
   const char* name;
   std::function<void(const std::filesystem::path&)> write;
+  bool afterMeshing = false;  // reads the parts, which the meshing changes
   std::exception_ptr error;
 };
+
+// Runs the jobs of one round and the extra work beside them, `extra` first (the longest).
+void RunSideBySide(std::vector<Job*> jobs, const std::filesystem::path& dir, std::size_t extraCount,
+                   const std::function<void(std::size_t)>& extra) {
+  ParallelFor(extraCount + jobs.size(), [&](std::size_t i) {
+    if (i < extraCount) return extra(i);
+    Job& job = *jobs[i - extraCount];
+    try {
+      job.write(dir / job.name);
+    } catch (...) {
+      job.error = std::current_exception();
+    }
+  });
+}
+
+std::size_t FaceCount(const TopoDS_Shape& shape) {
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(shape, TopAbs_FACE, faces);
+  return static_cast<std::size_t>(faces.Extent());
+}
 
 }  // namespace
 
@@ -30,28 +58,45 @@ std::vector<std::filesystem::path> WriteOutputs(const Document& doc,
   if (ec)
     throw std::runtime_error(dir.string() + ": cannot create the output folder: " + ec.message());
 
-  // Everything that changes shapes happens here, before any writer reads them: the cuts still
-  // waiting, and the triangles of the glTF file.
+  // Everything that changes the drawing's shapes happens here, before any writer reads them.
   doc.FinishPendingWork();
-  XcafDocumentCloser forStep{MakeXcafDocument(doc, false)};
-  XcafDocumentCloser forGlb{MakeXcafDocument(doc, true)};
+  const Assembly assembly = MakeAssembly(doc);
 
-  // The longest first, so that the others fill the other cores meanwhile.
   std::vector<Job> jobs{
-      {"mould.step", [&](const auto& f) { WriteStepDocument(forStep.doc, f); }, nullptr},
-      {"drawing.kxd", [&](const auto& f) { doc.Save(f); }, nullptr},
-      {"drawing.json", [&](const auto& f) { WriteDumpJson(doc, f); }, nullptr},
-      {"mould.glb", [&](const auto& f) { WriteGlbDocument(forGlb.doc, f); }, nullptr},
-      {"bom.csv", [&](const auto& f) { WriteBomCsv(doc, f); }, nullptr},
-      {"bom.json", [&](const auto& f) { WriteBomJson(doc, f); }, nullptr},
+      {"mould.step", [&](const auto& f) { WriteStepAssembly(assembly, f); }, true, nullptr},
+      {"drawing.kxd", [&](const auto& f) { doc.Save(f); }, false, nullptr},
+      {"drawing.json", [&](const auto& f) { WriteDumpJson(doc, f); }, false, nullptr},
+      {"mould.glb", [&](const auto& f) { WriteGlbAssembly(assembly, f); }, true, nullptr},
+      {"bom.csv", [&](const auto& f) { WriteBomCsv(doc, f); }, false, nullptr},
+      {"bom.json", [&](const auto& f) { WriteBomJson(doc, f); }, false, nullptr},
   };
-  ParallelFor(jobs.size(), [&](std::size_t i) {
+  std::vector<Job*> first, second;
+  for (Job& job : jobs) (job.afterMeshing ? second : first).push_back(&job);
+
+  // The parts with the most faces first, so that the small ones and the files fill the cores.
+  std::vector<std::size_t> byWork(assembly.parts.size());
+  std::iota(byWork.begin(), byWork.end(), 0);
+  std::vector<std::size_t> faces;
+  for (const AssemblyPart& part : assembly.parts) faces.push_back(FaceCount(part.shape));
+  std::stable_sort(byWork.begin(), byWork.end(),
+                   [&](std::size_t a, std::size_t b) { return faces[a] > faces[b]; });
+  std::vector<std::exception_ptr> meshErrors(byWork.size());
+  RunSideBySide(first, dir, byWork.size(), [&](std::size_t i) {
     try {
-      jobs[i].write(dir / jobs[i].name);
+      MeshPart(assembly.parts[byWork[i]]);
     } catch (...) {
-      jobs[i].error = std::current_exception();
+      meshErrors[i] = std::current_exception();
     }
   });
+  for (const std::exception_ptr& e : meshErrors)
+    if (e) {
+      Job& glb = *std::find_if(jobs.begin(), jobs.end(), [](const Job& j) {
+        return std::string_view(j.name) == "mould.glb";
+      });
+      glb.write = [e](const auto&) { std::rethrow_exception(e); };
+      break;
+    }
+  RunSideBySide(second, dir, 0, {});
 
   std::vector<std::filesystem::path> written;
   for (const char* name :
