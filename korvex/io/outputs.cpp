@@ -1,10 +1,11 @@
 // All the files of a finished drawing in one folder. The files only read the drawing, so once
-// every shape is finished they are written side by side, one thread per core: first the drawing,
-// the dump and the bill of materials beside the meshing of the glTF parts (copies that share
-// nothing with the drawing), then STEP and glTF from the one product structure. The picture comes
-// last, on the calling thread (it needs the display there).
+// every shape is finished they are written side by side, one thread per core: STEP from the
+// drawing's product structure, beside it the meshing of each part's copy for glTF and the other
+// files, and glTF once every part is meshed. The picture comes last, on the calling thread (it
+// needs the display there).
 #include "korvex/io/outputs.h"
 
+#include <BRepBuilderAPI_Copy.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 
@@ -24,28 +25,26 @@ namespace {
 struct Job {
   const char* name;
   std::function<void(const std::filesystem::path&)> write;
-  bool afterMeshing = false;  // reads the parts, which the meshing changes
+  bool needsMeshes = false;  // waits for the parts' triangles
   std::exception_ptr error;
 };
 
-// Runs the jobs of one round and the extra work beside them, `extra` first (the longest).
-void RunSideBySide(std::vector<Job*> jobs, const std::filesystem::path& dir, std::size_t extraCount,
-                   const std::function<void(std::size_t)>& extra) {
-  ParallelFor(extraCount + jobs.size(), [&](std::size_t i) {
-    if (i < extraCount) return extra(i);
-    Job& job = *jobs[i - extraCount];
-    try {
-      job.write(dir / job.name);
-    } catch (...) {
-      job.error = std::current_exception();
-    }
-  });
+void Run(Job& job, const std::filesystem::path& dir) {
+  try {
+    job.write(dir / job.name);
+  } catch (...) {
+    job.error = std::current_exception();
+  }
 }
 
 std::size_t FaceCount(const TopoDS_Shape& shape) {
   TopTools_IndexedMapOfShape faces;
   TopExp::MapShapes(shape, TopAbs_FACE, faces);
   return static_cast<std::size_t>(faces.Extent());
+}
+
+TopoDS_Shape CopiedShape(const TopoDS_Shape& shape) {
+  return BRepBuilderAPI_Copy(shape).Shape();
 }
 
 }  // namespace
@@ -61,42 +60,51 @@ std::vector<std::filesystem::path> WriteOutputs(const Document& doc,
   // Everything that changes the drawing's shapes happens here, before any writer reads them.
   doc.FinishPendingWork();
   const Assembly assembly = MakeAssembly(doc);
+  // The glTF file gets copies of the parts to mesh, each made and meshed by a job of its own
+  // beside the STEP file, which reads the unmeshed parts.
+  Assembly meshed = assembly;
 
   std::vector<Job> jobs{
-      {"mould.step", [&](const auto& f) { WriteStepAssembly(assembly, f); }, true, nullptr},
+      {"mould.step", [&](const auto& f) { WriteStepAssembly(assembly, f); }, false, nullptr},
       {"drawing.kxd", [&](const auto& f) { doc.Save(f); }, false, nullptr},
       {"drawing.json", [&](const auto& f) { WriteDumpJson(doc, f); }, false, nullptr},
-      {"mould.glb", [&](const auto& f) { WriteGlbAssembly(assembly, f); }, true, nullptr},
+      {"mould.glb", [&](const auto& f) { WriteGlbAssembly(meshed, f); }, true, nullptr},
       {"bom.csv", [&](const auto& f) { WriteBomCsv(doc, f); }, false, nullptr},
       {"bom.json", [&](const auto& f) { WriteBomJson(doc, f); }, false, nullptr},
   };
-  std::vector<Job*> first, second;
-  for (Job& job : jobs) (job.afterMeshing ? second : first).push_back(&job);
-
-  // The parts with the most faces first, so that the small ones and the files fill the cores.
+  // The longest first, so that the others fill the other cores meanwhile: STEP, then the parts
+  // with the most faces, then the other files.
   std::vector<std::size_t> byWork(assembly.parts.size());
   std::iota(byWork.begin(), byWork.end(), 0);
   std::vector<std::size_t> faces;
   for (const AssemblyPart& part : assembly.parts) faces.push_back(FaceCount(part.shape));
   std::stable_sort(byWork.begin(), byWork.end(),
                    [&](std::size_t a, std::size_t b) { return faces[a] > faces[b]; });
+  std::vector<std::function<void()>> work{[&] { Run(jobs.front(), dir); }};
   std::vector<std::exception_ptr> meshErrors(byWork.size());
-  RunSideBySide(first, dir, byWork.size(), [&](std::size_t i) {
-    try {
-      MeshPart(assembly.parts[byWork[i]]);
-    } catch (...) {
-      meshErrors[i] = std::current_exception();
+  for (std::size_t i = 0; i < byWork.size(); ++i)
+    work.push_back([&, i] {
+      try {
+        AssemblyPart& part = meshed.parts[byWork[i]];
+        part.shape = CopiedShape(part.shape);
+        MeshPart(part);
+      } catch (...) {
+        meshErrors[i] = std::make_exception_ptr(std::runtime_error(
+            (dir / "mould.glb").string() + ": cannot mesh " + meshed.parts[byWork[i]].name));
+      }
+    });
+  for (Job& job : jobs)
+    if (&job != &jobs.front() && !job.needsMeshes) work.push_back([&] { Run(job, dir); });
+  ParallelFor(work.size(), [&](std::size_t i) { work[i](); });
+  const auto meshFailed = std::find_if(meshErrors.begin(), meshErrors.end(),
+                                       [](const std::exception_ptr& e) { return e != nullptr; });
+  for (Job& job : jobs)
+    if (job.needsMeshes) {
+      if (meshFailed != meshErrors.end())
+        job.error = *meshFailed;
+      else
+        Run(job, dir);
     }
-  });
-  for (const std::exception_ptr& e : meshErrors)
-    if (e) {
-      Job& glb = *std::find_if(jobs.begin(), jobs.end(), [](const Job& j) {
-        return std::string_view(j.name) == "mould.glb";
-      });
-      glb.write = [e](const auto&) { std::rethrow_exception(e); };
-      break;
-    }
-  RunSideBySide(second, dir, 0, {});
 
   std::vector<std::filesystem::path> written;
   for (const char* name :
