@@ -1,7 +1,10 @@
 // The exports read back: STEP with OCCT's reader (solids, colours, layers, names), glTF with the
-// same bounding box, the bill of materials, the dump's shape, and all outputs in one folder.
+// same bounding box and area, the bill of materials, the dump's shape, and all outputs in one
+// folder.
 #include <BRepBndLib.hxx>
+#include <BRepGProp.hxx>
 #include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
 #include <Interface_Static.hxx>
 #include <Quantity_Color.hxx>
 #include <RWGltf_CafReader.hxx>
@@ -135,7 +138,7 @@ TEST_F(ExportsTest, StepReadsBackWithSolidsColoursLayersAndNames) {
   XCAFApp_Application::GetApplication()->Close(xdoc);
 }
 
-TEST_F(ExportsTest, GlbLoadsBackWithTheSameBoundingBox) {
+TEST_F(ExportsTest, GlbLoadsBackWithTheSameBoundingBoxAndArea) {
   const fs::path file = dir / "mould.glb";
   WriteGlb(*doc, file);
   RWGltf_CafReader reader;
@@ -153,6 +156,16 @@ TEST_F(ExportsTest, GlbLoadsBackWithTheSameBoundingBox) {
   got.Get(g[0], g[1], g[2], g[3], g[4], g[5]);
   want.Get(w[0], w[1], w[2], w[3], w[4], w[5]);
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(g[i], w[i], 2e-4) << i;  // the mesh lies on the faces
+  // Every face is meshed: the triangles cover the solids' area, less only what chords cut off.
+  GProp_GProps meshArea;
+  BRepGProp::SurfaceProperties(reader.SingleShape(), meshArea, false, true);
+  double area = 0;
+  for (const SolidPtr& s : doc->Solids()) {
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(s->shape, props);
+    area += props.Mass();
+  }
+  EXPECT_NEAR(meshArea.Mass(), area, 3e-4 * area);  // the smallest face is 9e-4 of it
   XCAFApp_Application::GetApplication()->Close(xdoc);
 }
 
