@@ -1,6 +1,6 @@
 // The drawing as a product structure: which solids share a part, that every instance put back at
-// its placement is its solid again, and the STEP and glTF files read back by OCCT's readers and by
-// FreeCAD as one assembly with the parts' names, descriptions and counts.
+// its placement is its solid again, and the STEP and glTF files read back by OCCT's reader, by
+// FreeCAD and by the glTF validator as one assembly with the parts' names, descriptions and counts.
 #include <BRepBuilderAPI_Transform.hxx>
 #include <Interface_Static.hxx>
 #include <STEPCAFControl_Reader.hxx>
@@ -284,6 +284,16 @@ TEST_F(AssemblyFilesTest, GlbNodesCarryTheInstanceNamesAndTheRecords) {
             "K10/ 200 200/ 20 (1)");
   EXPECT_FALSE(
       gltf.at("nodes").at(root.at("children").back().get<int>()).at("extras").contains("MOULD"));
+
+  // The extras are written into the file after the writer: the validator still finds no fault.
+  const fs::path report = dir / "report.json";
+  const std::string command = std::string("NODE_PATH='") + GLTF_VALIDATOR_MODULES + "' node " +
+                              GLTF_VALIDATE_SCRIPT + " '" + file.string() + "' > '" +
+                              report.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command << " (scripts/setup installs it)";
+  const auto issues = nlohmann::json::parse(std::ifstream(report));
+  EXPECT_EQ(issues.at("errors"), 0) << issues.dump(1);
+  EXPECT_EQ(issues.at("warnings"), 0) << issues.dump(1);
 }
 
 }  // namespace
