@@ -9,6 +9,7 @@
 #include <StepData_StepModel.hxx>
 #include <TCollection_HAsciiString.hxx>
 
+#include <algorithm>
 #include <charconv>
 #include <mutex>
 #include <stdexcept>
@@ -25,37 +26,42 @@ namespace {
 std::mutex stepMutex;
 
 // The writer names a product after its label and leaves its description empty, and two plates
-// of one CODE would be told apart by nothing. So the labels carry the part's index while
-// translating; the products get their names and descriptions from it afterwards.
-constexpr std::string_view kIndexLabel = "korvex part ";
+// of one CODE would be told apart by nothing. So while translating, every label carries an index
+// (the parts', then the assembly's, whatever the names are); the products get their names and
+// descriptions from it afterwards.
+constexpr std::string_view kIndexLabel = "korvex product ";
 
 std::string IndexLabel(std::size_t i) {
   return std::string(kIndexLabel) + std::to_string(i);
 }
 
-void NameProducts(const Handle(StepData_StepModel) & model, const Assembly& assembly) {
+void NameProducts(const Handle(StepData_StepModel) & model, const Assembly& assembly,
+                  const std::string& assemblyName) {
   for (int i = 1; i <= model->NbEntities(); ++i) {
     Handle(StepBasic_Product) product = Handle(StepBasic_Product)::DownCast(model->Value(i));
-    if (product.IsNull() || product->Name().IsNull()) continue;
-    const std::string_view label = product->Name()->ToCString();
-    if (label.substr(0, kIndexLabel.size()) != kIndexLabel) continue;
+    if (product.IsNull()) continue;
+    const std::string_view label = product->Name().IsNull() ? "" : product->Name()->ToCString();
     std::size_t index = 0;
-    const std::string_view digits = label.substr(kIndexLabel.size());
+    const std::string_view digits = label.substr(std::min(kIndexLabel.size(), label.size()));
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-    if (ec != std::errc() || end != digits.data() + digits.size() || index >= assembly.parts.size())
+    if (label.substr(0, kIndexLabel.size()) != kIndexLabel || ec != std::errc() ||
+        end != digits.data() + digits.size() || index > assembly.parts.size())
       throw std::logic_error("STEP export: a product named \"" + std::string(label) +
                              "\" matches no part");
-    const AssemblyPart& part = assembly.parts[index];
-    product->SetId(new TCollection_HAsciiString(part.name.c_str()));
-    product->SetName(new TCollection_HAsciiString(part.name.c_str()));
-    product->SetDescription(new TCollection_HAsciiString(part.description.c_str()));
+    const bool isAssembly = index == assembly.parts.size();
+    const std::string& name = isAssembly ? assemblyName : assembly.parts[index].name;
+    product->SetId(new TCollection_HAsciiString(name.c_str()));
+    product->SetName(new TCollection_HAsciiString(name.c_str()));
+    product->SetDescription(
+        new TCollection_HAsciiString(isAssembly ? "" : assembly.parts[index].description.c_str()));
   }
 }
 
 }  // namespace
 
 void WriteStepAssembly(const Assembly& assembly, const std::filesystem::path& file) {
-  XcafDocumentCloser xdoc{MakeXcafDocument(assembly, file.stem().string(), IndexLabel)};
+  XcafDocumentCloser xdoc{
+      MakeXcafDocument(assembly, IndexLabel(assembly.parts.size()), IndexLabel)};
   std::lock_guard lock(stepMutex);
   try {
     STEPCAFControl_Writer writer;
@@ -67,7 +73,7 @@ void WriteStepAssembly(const Assembly& assembly, const std::filesystem::path& fi
     writer.SetNameMode(true);
     if (!writer.Transfer(xdoc.doc, STEPControl_AsIs))
       throw std::runtime_error(file.string() + ": the drawing could not be translated to STEP");
-    NameProducts(writer.ChangeWriter().Model(), assembly);
+    NameProducts(writer.ChangeWriter().Model(), assembly, file.stem().string());
     ReplaceFileAtomically(file, [&](const std::filesystem::path& tmp) {
       if (writer.Write(tmp.string().c_str()) != IFSelect_RetDone)
         throw std::runtime_error(file.string() + ": cannot write the STEP file");
