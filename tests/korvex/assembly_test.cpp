@@ -208,12 +208,14 @@ TEST_F(AssemblyFilesTest, StepReadsBackAsOneAssemblyOfNamedPlacedParts) {
   ASSERT_EQ(components.Length(), static_cast<int>(doc->SolidCount()));
   std::map<std::string, int> instancesOf;
   std::set<int> partLabels;
+  std::set<std::string> instanceNames;
   double volume = 0, want = 0;
   for (int i = 1; i <= components.Length(); ++i) {
     TDF_Label part;
     ASSERT_TRUE(shapes->GetReferredShape(components.Value(i), part));
     partLabels.insert(part.Tag());
     ++instancesOf[NameOf(part)];
+    instanceNames.insert(NameOf(components.Value(i)));
     volume += shapes::Volume(shapes->GetShape(components.Value(i)));
   }
   for (const SolidPtr& s : doc->Solids()) want += shapes::Volume(s->shape);
@@ -222,16 +224,23 @@ TEST_F(AssemblyFilesTest, StepReadsBackAsOneAssemblyOfNamedPlacedParts) {
   expected["solid " + std::to_string(doc->Solids().back()->tag)] = 1;
   EXPECT_EQ(instancesOf, expected);
   EXPECT_EQ(partLabels.size(), 5u) << "two plates, one pillar, one screw, one solid";
+  // Copies are numbered per name, so that no reader has to number them (and misread a size).
+  EXPECT_EQ(instanceNames,
+            (std::set<std::string>{"K10/ 200 200/ 20 (1)", "K10/ 200 200/ 20 (2)",
+                                   "Z00/ 24x 85 (1)", "Z00/ 24x 85 (2)", "Z00/ 24x 85 (3)",
+                                   "Z00/ 24x 85 (4)", "Z31/ 12 x 35 (1)", "Z31/ 12 x 35 (2)",
+                                   "solid " + std::to_string(doc->Solids().back()->tag)}));
   XCAFApp_Application::GetApplication()->Close(xdoc);
 
-  // The descriptions are the products' own; the instances are numbered per name.
+  // OCCT's reader keeps no product descriptions: they are looked for in the file (PRODUCT's id,
+  // name and description).
   std::ifstream in(file);
   std::string step;  // the writer breaks long entities over lines: joined again
   for (std::string line; std::getline(in, line);)
     step += line.substr(std::min(line.find_first_not_of(' '), line.size()));
   for (const char* text : {"'K10/ 200 200/ 20','K10/ 200 200/ 20','Clamping plate, top'",
                            "'K10/ 200 200/ 20','K10/ 200 200/ 20','Clamping plate, bottom'",
-                           "'Z00/ 24x 85','Z00/ 24x 85','Guide pillar'", "'Z00/ 24x 85 (4)'"})
+                           "'Z00/ 24x 85','Z00/ 24x 85','Guide pillar'"})
     EXPECT_NE(step.find(text), std::string::npos) << text;
 }
 
