@@ -144,7 +144,11 @@ TEST_F(AssemblyTest, SolidsShareAPartOnlyWhenTheyAreTheSameThingMoved) {
        },
        2},
       {"identical solids without a code",
-       [&] { Box(10, 10, 10, 0, 0, 0), Box(10, 10, 10, 50, 0, 0); }, 2},
+       [&] {
+         Box(10, 10, 10, 0, 0, 0);
+         Box(10, 10, 10, 50, 0, 0);
+       },
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
