@@ -1,7 +1,7 @@
 // All the files of a finished drawing in one folder. The files only read the drawing, so once
 // every shape is finished they are written side by side, one thread per core: STEP from the
-// drawing's product structure, beside it the meshing of each part's copy for glTF and the other
-// files, and glTF once every part is meshed. The picture comes last, on the calling thread (it
+// drawing's product structure, beside it the meshing of each part's copy for glTF, glTF once
+// every part is meshed, and the other files. The picture comes last, on the calling thread (it
 // needs the display there).
 #include "korvex/io/outputs.h"
 
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <latch>
 #include <numeric>
 #include <system_error>
 
@@ -73,7 +74,7 @@ std::vector<std::filesystem::path> WriteOutputs(const Document& doc,
       {"bom.json", [&](const auto& f) { WriteBomJson(doc, f); }, false, nullptr},
   };
   // The longest first, so that the others fill the other cores meanwhile: STEP, then the parts
-  // with the most faces, then the other files.
+  // with the most faces, glTF, then the other files.
   std::vector<std::size_t> byWork(assembly.parts.size());
   std::iota(byWork.begin(), byWork.end(), 0);
   std::vector<std::size_t> faces;
@@ -82,6 +83,7 @@ std::vector<std::filesystem::path> WriteOutputs(const Document& doc,
                    [&](std::size_t a, std::size_t b) { return faces[a] > faces[b]; });
   std::vector<std::function<void()>> work{[&] { Run(jobs.front(), dir); }};
   std::vector<std::exception_ptr> meshErrors(byWork.size());
+  std::latch meshesDone(static_cast<std::ptrdiff_t>(byWork.size()));
   for (std::size_t i = 0; i < byWork.size(); ++i)
     work.push_back([&, i] {
       try {
@@ -92,19 +94,24 @@ std::vector<std::filesystem::path> WriteOutputs(const Document& doc,
         meshErrors[i] = std::make_exception_ptr(std::runtime_error(
             (dir / "mould.glb").string() + ": cannot mesh " + meshed.parts[byWork[i]].name));
       }
+      meshesDone.count_down();
     });
+  // Work is taken in order: whoever takes this has every meshing started before it, so the wait
+  // ends.
+  for (Job& job : jobs)
+    if (job.needsMeshes)
+      work.push_back([&] {
+        meshesDone.wait();
+        const auto failed = std::find_if(meshErrors.begin(), meshErrors.end(),
+                                         [](const std::exception_ptr& e) { return e != nullptr; });
+        if (failed != meshErrors.end())
+          job.error = *failed;
+        else
+          Run(job, dir);
+      });
   for (Job& job : jobs)
     if (&job != &jobs.front() && !job.needsMeshes) work.push_back([&] { Run(job, dir); });
   ParallelFor(work.size(), [&](std::size_t i) { work[i](); });
-  const auto meshFailed = std::find_if(meshErrors.begin(), meshErrors.end(),
-                                       [](const std::exception_ptr& e) { return e != nullptr; });
-  for (Job& job : jobs)
-    if (job.needsMeshes) {
-      if (meshFailed != meshErrors.end())
-        job.error = *meshFailed;
-      else
-        Run(job, dir);
-    }
 
   std::vector<std::filesystem::path> written;
   for (const char* name :
