@@ -23,3 +23,4 @@ for o in doc.Objects:
         labels[o.Label] = labels.get(o.Label, 0) + 1
         volume += o.Shape.Volume
 json.dump({"assemblies": assemblies, "labels": labels, "volume": volume}, sys.stdout)
+FreeCAD.closeDocument(doc.Name)  # removes the document's transient folder
