@@ -174,6 +174,7 @@ QImage OcctView::Render() {
 
 bool OcctView::Mouse(QMouseEvent* event, bool move) {
   if (view_.IsNull()) return false;
+  scene_->MakePickable();
   const qreal ratio = devicePixelRatioF();
   const QPointF at = event->position();
   const Graphic3d_Vec2i point(static_cast<int>(at.x() * ratio), static_cast<int>(at.y() * ratio));

@@ -4,9 +4,16 @@
 #include <Prs3d_Drawer.hxx>
 #include <Prs3d_LineAspect.hxx>
 #include <Quantity_Color.hxx>
+#include <Standard_Failure.hxx>
+#include <StdPrs_ToolTriangulatedShape.hxx>
+#include <TopExp_Explorer.hxx>
+
+#include <exception>
+#include <unordered_set>
 
 #include "korvex/host/document.h"
 #include "korvex/host/palette.h"
+#include "korvex/host/parallel.h"
 
 namespace korvex::app {
 
@@ -20,50 +27,95 @@ Handle(AIS_Shape) Scene::MakePresentation(const TopoDS_Shape& shape, int colour)
   ais->Attributes()->SetFaceBoundaryDraw(true);
   ais->Attributes()->SetFaceBoundaryAspect(
       new Prs3d_LineAspect(Quantity_Color(Quantity_NOC_BLACK), Aspect_TOL_SOLID, 1.0));
+  // Linked now, as displaying would link it: the mesh made before display is the one it wants.
+  ais->Attributes()->Link(context_->DefaultDrawer());
   return ais;
 }
 
-Scene::Changes Scene::Sync(const Document& doc, const std::set<std::int16_t>& hiddenLayers) {
+namespace {
+
+// The shape the view shows of a solid. A cut that fails is the drawing's error to report where the
+// shape is used; the view then shows the solid as it was before it.
+const TopoDS_Shape& ShapeToShow(const SolidEntity& solid, Scene::Cuts cuts) {
+  if (cuts == Scene::Cuts::Wait) return solid.shape.Uncut();
+  try {
+    return solid.shape.Get();
+  } catch (const std::exception&) {
+    return solid.shape.Uncut();
+  }
+}
+
+}  // namespace
+
+void Scene::Mesh(const std::vector<Handle(AIS_Shape)>& presentations) {
+  // A mesh lives in the faces, and solids may share faces (a copy moved into place): a solid with
+  // a face of an earlier one is meshed after the others rather than beside them.
+  std::vector<std::size_t> apart, after;
+  std::unordered_set<const TopoDS_TShape*> faces;
+  for (std::size_t i = 0; i < presentations.size(); ++i) {
+    bool shared = false;
+    for (TopExp_Explorer face(presentations[i]->Shape(), TopAbs_FACE); face.More(); face.Next())
+      shared = !faces.insert(face.Current().TShape().get()).second || shared;
+    (shared ? after : apart).push_back(i);
+  }
+  auto mesh = [&](std::size_t i) {
+    try {
+      StdPrs_ToolTriangulatedShape::Tessellate(presentations[i]->Shape(),
+                                               presentations[i]->Attributes());
+    } catch (const Standard_Failure&) {
+      // Displaying the solid meshes it again and fails as it would have.
+    }
+  };
+  ParallelFor(apart.size(), [&](std::size_t k) { mesh(apart[k]); });
+  for (std::size_t i : after) mesh(i);
+}
+
+Scene::Changes Scene::Sync(const Document& doc, const std::set<std::int16_t>& hiddenLayers,
+                           Cuts cuts) {
   Changes changes;
   std::set<int> live;
+  std::vector<Entry*> toDisplay;
   for (const SolidPtr& solid : doc.Solids()) {
     live.insert(solid->tag);
     const bool visible = hiddenLayers.count(solid->layer) == 0;
+    const TopoDS_Shape& shape = ShapeToShow(*solid, cuts);
     auto it = entries_.find(solid->tag);
     if (it == entries_.end()) {
-      Entry entry{MakePresentation(solid->shape, solid->colour), solid->shape, solid->colour,
-                  false};
-      it = entries_.emplace(solid->tag, std::move(entry)).first;
-      if (visible) {
-        context_->Display(it->second.ais, AIS_Shaded, 0, false);
-        it->second.shown = true;
-      }
+      it = entries_
+               .emplace(solid->tag,
+                        Entry{MakePresentation(shape, solid->colour), shape, solid->colour, false})
+               .first;
+      if (visible) toDisplay.push_back(&it->second);
       ++changes.added;
       continue;
     }
     Entry& entry = it->second;
-    if (!entry.shape.IsEqual(solid->shape) || entry.colour != solid->colour) {
+    if (!entry.shape.IsEqual(shape) || entry.colour != solid->colour) {
       // A new presentation rather than a recomputed one: its mesh, selection and edge aspect are
       // then all made from the new shape and colour.
       if (entry.shown) context_->Remove(entry.ais, false);
-      entry =
-          Entry{MakePresentation(solid->shape, solid->colour), solid->shape, solid->colour, false};
-      if (visible) {
-        context_->Display(entry.ais, AIS_Shaded, 0, false);
-        entry.shown = true;
-      }
+      entry = Entry{MakePresentation(shape, solid->colour), shape, solid->colour, false};
+      if (visible) toDisplay.push_back(&entry);
       ++changes.replaced;
       continue;
     }
     if (visible && !entry.shown) {
-      context_->Display(entry.ais, AIS_Shaded, 0, false);
-      entry.shown = true;
+      toDisplay.push_back(&entry);
       ++changes.shown;
     } else if (!visible && entry.shown) {
       context_->Erase(entry.ais, false);
       entry.shown = false;
+      entry.pickable = false;
       ++changes.hidden;
     }
+  }
+  std::vector<Handle(AIS_Shape)> presentations;
+  for (Entry* entry : toDisplay) presentations.push_back(entry->ais);
+  Mesh(presentations);
+  for (Entry* entry : toDisplay) {
+    // Not pickable yet (MakePickable).
+    context_->Display(entry->ais, AIS_Shaded, -1, false);
+    entry->shown = true;
   }
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (live.count(it->first) != 0) {
@@ -103,7 +155,24 @@ void Scene::Reselect() {
     selected_ = 0;
     return;
   }
-  if (it->second.shown) context_->AddOrRemoveSelected(it->second.ais, false);
+  if (!it->second.shown) return;
+  MakePickable(it->second);
+  context_->AddOrRemoveSelected(it->second.ais, false);
+}
+
+const TopoDS_Shape* Scene::ShownShape(int tag) const {
+  const auto it = entries_.find(tag);
+  return it != entries_.end() && it->second.shown ? &it->second.shape : nullptr;
+}
+
+void Scene::MakePickable(Entry& entry) {
+  if (entry.pickable || !entry.shown) return;
+  context_->Activate(entry.ais, 0);
+  entry.pickable = true;
+}
+
+void Scene::MakePickable() {
+  for (auto& [tag, entry] : entries_) MakePickable(entry);
 }
 
 int Scene::ShownCount() const {

@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kUsage =
     "[--open FILE] [--script ANSWERS [--plugin CLASS] [--menu N] [--save FILE]] "
     "[--screenshot PNG] [--screenshot-dialog FORM[:N] PNG] [--size WxH] [--no-serve] "
-    "[--socket PATH]  the host's window (the default command)";
+    "[--socket PATH] [--timings]  the host's window (the default command)";
 
 int Window(const Args& args) {
 #ifdef KORVEX_WITH_WINDOW
