@@ -1,13 +1,12 @@
 // `korvex window [options]`, also `korvex` alone or `korvex --open FILE ...`: the host's window
-// (see korvex/app/window_options.h for the options). A build without Qt keeps the command so that
-// it can say why there is no window.
+// (see korvex/app/window_options.h for the options), run by the window module. A build without Qt
+// keeps the command so that it can say why there is no window.
 #include <cstdio>
 
 #include "korvex/cli/command.h"
 
 #ifdef KORVEX_WITH_WINDOW
-#include "korvex/app/window_app.h"
-#include "korvex/app/window_options.h"
+#include "korvex/cli/window_module.h"
 #endif
 
 namespace korvex::cli {
@@ -20,10 +19,7 @@ constexpr const char* kUsage =
 
 int Window(const Args& args) {
 #ifdef KORVEX_WITH_WINDOW
-  app::WindowOptions options;
-  if (const std::string problem = app::ParseWindowOptions(args, options); !problem.empty())
-    return UsageError("window", problem);
-  return app::RunWindow(options);
+  return RunWindowModule(args);
 #else
   (void)args;
   std::fprintf(stderr,
