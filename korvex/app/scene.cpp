@@ -1,6 +1,7 @@
 // Keeping the 3D view's presentations in step with the drawing (see scene.h).
 #include "korvex/app/scene.h"
 
+#include <BRepMesh_IncrementalMesh.hxx>
 #include <Prs3d_Drawer.hxx>
 #include <Prs3d_LineAspect.hxx>
 #include <Quantity_Color.hxx>
@@ -60,8 +61,18 @@ void Scene::Mesh(const std::vector<Handle(AIS_Shape)>& presentations) {
   }
   auto mesh = [&](std::size_t i) {
     try {
-      StdPrs_ToolTriangulatedShape::Tessellate(presentations[i]->Shape(),
-                                               presentations[i]->Attributes());
+      const TopoDS_Shape& shape = presentations[i]->Shape();
+      const Handle(Prs3d_Drawer)& drawer = presentations[i]->Attributes();
+      if (!StdPrs_ToolTriangulatedShape::IsTessellated(shape, drawer)) {
+        // The deflection and angle that displaying asks for, so that it finds the mesh good
+        // enough; the Delabella triangulator gives the same picture about twice as fast as the
+        // default one on plates with many holes.
+        IMeshTools_Parameters parameters;
+        parameters.Deflection = StdPrs_ToolTriangulatedShape::GetDeflection(shape, drawer);
+        parameters.Angle = drawer->DeviationAngle();
+        parameters.MeshAlgo = IMeshTools_MeshAlgoType_Delabella;
+        BRepMesh_IncrementalMesh(shape, parameters);
+      }
     } catch (const Standard_Failure&) {
       // Displaying the solid meshes it again and fails as it would have.
     }
