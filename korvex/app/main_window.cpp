@@ -127,9 +127,11 @@ void MainWindow::HookDocument() {
   // A running command redraws and then lets events run only now and then: show it at once when
   // a frame is due.
   doc.onRedraw = [this] { Refresh(); };
+  // Fitted with the next frame, which a running command's frame budget may put off.
   doc.onFitView = [this] {
+    fitWanted_ = true;
+    shownRevision_ = ~std::uint64_t{0};
     Refresh();
-    if (view_ != nullptr) view_->FitAll();
   };
 }
 
@@ -163,15 +165,16 @@ void MainWindow::Refresh() {
     const bool wasEmpty = scene.ShownCount() == 0;
     const Scene::Changes changes = scene.Sync(
         doc, layers_->HiddenLayers(), commandRunning_ ? Scene::Cuts::Wait : Scene::Cuts::Make);
-    if (changes.Total() > 0) {
-      // The first solids of an empty view would otherwise lie wherever the camera happened to be;
-      // while a command builds, the view grows with the mould.
-      if ((wasEmpty || (growing_ && changes.added > 0)) && scene.ShownCount() > 0)
-        view_->FitAll();
-      else
-        view_->RedrawNow();
-    }
+    // The first solids of an empty view would otherwise lie wherever the camera happened to be;
+    // while a command builds, the view grows with the mould.
+    if (fitWanted_ || ((wasEmpty || (growing_ && changes.added > 0)) && scene.ShownCount() > 0))
+      view_->FitAll();
+    else if (changes.Total() > 0)
+      view_->RedrawNow();
+  } else if (view_ != nullptr && fitWanted_) {
+    view_->FitAll();
   }
+  fitWanted_ = false;
   layers_->Refresh(doc);
   solids_->Refresh(doc);
   UpdateTitle();

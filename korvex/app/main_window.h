@@ -113,6 +113,7 @@ class MainWindow : public QMainWindow {
   FrameBudget frameBudget_;
   QTimer* frameTimer_ = nullptr;  // draws a frame put off by the budget once it is due
   bool growing_ = false;          // the view fits each new solid of the command into itself
+  bool fitWanted_ = false;        // the drawing asked for the view to fit it
 };
 
 }  // namespace korvex::app

@@ -1,16 +1,15 @@
 // Keeping the 3D view's presentations in step with the drawing (see scene.h).
 #include "korvex/app/scene.h"
 
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <Prs3d_Drawer.hxx>
 #include <Prs3d_LineAspect.hxx>
 #include <Quantity_Color.hxx>
 #include <Standard_Failure.hxx>
 #include <StdPrs_ToolTriangulatedShape.hxx>
-#include <TopExp_Explorer.hxx>
 
 #include <exception>
-#include <unordered_set>
 
 #include "korvex/host/document.h"
 #include "korvex/host/palette.h"
@@ -21,7 +20,11 @@ namespace korvex::app {
 Scene::Scene(Handle(AIS_InteractiveContext) context) : context_(std::move(context)) {}
 
 Handle(AIS_Shape) Scene::MakePresentation(const TopoDS_Shape& shape, int colour) const {
-  Handle(AIS_Shape) ais = new AIS_Shape(shape);
+  // The view shows a copy with faces of its own (the surfaces stay shared): a mesh lives in the
+  // faces, and a mesh in the drawing's own faces would change how the modeller sees them (their
+  // boxes grow by the mesh's deflection), which makes the waiting cuts and the crossing queries
+  // of a running command slower.
+  Handle(AIS_Shape) ais = new AIS_Shape(BRepBuilderAPI_Copy(shape, false, false).Shape());
   const Rgb rgb = PaletteRgb(colour);
   ais->SetColor(Quantity_Color(rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0, Quantity_TOC_sRGB));
   // After SetColor: the shape's own drawer, not the context default, decides the face edges.
@@ -49,36 +52,24 @@ const TopoDS_Shape& ShapeToShow(const SolidEntity& solid, Scene::Cuts cuts) {
 }  // namespace
 
 void Scene::Mesh(const std::vector<Handle(AIS_Shape)>& presentations) {
-  // A mesh lives in the faces, and solids may share faces (a copy moved into place): a solid with
-  // a face of an earlier one is meshed after the others rather than beside them.
-  std::vector<std::size_t> apart, after;
-  std::unordered_set<const TopoDS_TShape*> faces;
-  for (std::size_t i = 0; i < presentations.size(); ++i) {
-    bool shared = false;
-    for (TopExp_Explorer face(presentations[i]->Shape(), TopAbs_FACE); face.More(); face.Next())
-      shared = !faces.insert(face.Current().TShape().get()).second || shared;
-    (shared ? after : apart).push_back(i);
-  }
-  auto mesh = [&](std::size_t i) {
+  // Each presentation has faces of its own (MakePresentation), so none is meshed twice at once.
+  ParallelFor(presentations.size(), [&](std::size_t i) {
     try {
       const TopoDS_Shape& shape = presentations[i]->Shape();
       const Handle(Prs3d_Drawer)& drawer = presentations[i]->Attributes();
-      if (!StdPrs_ToolTriangulatedShape::IsTessellated(shape, drawer)) {
-        // The deflection and angle that displaying asks for, so that it finds the mesh good
-        // enough; the Delabella triangulator gives the same picture about twice as fast as the
-        // default one on plates with many holes.
-        IMeshTools_Parameters parameters;
-        parameters.Deflection = StdPrs_ToolTriangulatedShape::GetDeflection(shape, drawer);
-        parameters.Angle = drawer->DeviationAngle();
-        parameters.MeshAlgo = IMeshTools_MeshAlgoType_Delabella;
-        BRepMesh_IncrementalMesh(shape, parameters);
-      }
+      if (StdPrs_ToolTriangulatedShape::IsTessellated(shape, drawer)) return;
+      // The deflection and angle that displaying asks for, so that it finds the mesh good enough;
+      // the Delabella triangulator gives the same picture about twice as fast as the default one
+      // on plates with many holes.
+      IMeshTools_Parameters parameters;
+      parameters.Deflection = StdPrs_ToolTriangulatedShape::GetDeflection(shape, drawer);
+      parameters.Angle = drawer->DeviationAngle();
+      parameters.MeshAlgo = IMeshTools_MeshAlgoType_Delabella;
+      BRepMesh_IncrementalMesh(shape, parameters);
     } catch (const Standard_Failure&) {
       // Displaying the solid meshes it again and fails as it would have.
     }
-  };
-  ParallelFor(apart.size(), [&](std::size_t k) { mesh(apart[k]); });
-  for (std::size_t i : after) mesh(i);
+  });
 }
 
 Scene::Changes Scene::Sync(const Document& doc, const std::set<std::int16_t>& hiddenLayers,

@@ -61,6 +61,9 @@ class AutomatedRun {
   void Run() {
     WaitUntil([&] { return window_.isVisible(); }, 10000);
     if (options_.timings && !options_.open.empty()) ReportOpening();
+    // As for a person, the command starts in a window that is on screen: the view's first frame
+    // (where a software renderer compiles its shaders) is not part of the command.
+    WaitUntil([&] { return FramesDrawn() > 0 || !CanRender(); }, 10000);
     if (!options_.script.empty()) RunScript();
     if (!options_.save.empty() && !window_.SaveFile(options_.save)) failed_ = true;
     if (!options_.screenshot.empty()) Picture(options_.screenshot, false);
@@ -122,6 +125,10 @@ class AutomatedRun {
     if (!result.outcome.empty() && result.outcome != "completed") failed_ = true;
   }
 
+  bool CanRender() {
+    OcctView* view = window_.View();
+    return view != nullptr && view->CanRender();
+  }
   std::uint64_t FramesDrawn() {
     OcctView* view = window_.View();
     return view != nullptr && view->CanRender() ? view->FramesDrawn() : 0;
