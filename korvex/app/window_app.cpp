@@ -58,12 +58,14 @@ class AutomatedRun {
   // When the drawing was asked to open; the clock of --timings for an opened drawing.
   void Opening() { opening_ = std::chrono::steady_clock::now(); }
 
+  // Until the window is on screen and its view has drawn its first frame (where a software
+  // renderer compiles its shaders); as for a person, a command starts in a window on screen.
+  void WaitForStart() {
+    WaitUntil([&] { return window_.isVisible() && (FramesDrawn() > 0 || !CanRender()); }, 10000);
+  }
+
   void Run() {
-    WaitUntil([&] { return window_.isVisible(); }, 10000);
     if (options_.timings && !options_.open.empty()) ReportOpening();
-    // As for a person, the command starts in a window that is on screen: the view's first frame
-    // (where a software renderer compiles its shaders) is not part of the command.
-    WaitUntil([&] { return FramesDrawn() > 0 || !CanRender(); }, 10000);
     if (!options_.script.empty()) RunScript();
     if (!options_.save.empty() && !window_.SaveFile(options_.save)) failed_ = true;
     if (!options_.screenshot.empty()) Picture(options_.screenshot, false);
@@ -232,24 +234,21 @@ int RunWindow(const WindowOptions& options) {
     run = &automatedRun;
     window.resize(options.width, options.height);
     window.show();
-    automatedRun.Opening();
-    if (!options.open.empty() && !window.OpenFile(options.open) && automated) {
-      status = 1;
-    } else if (automated) {
-      QTimer::singleShot(0, &window, [&] {
-        window.LoadPlugins();
-        automatedRun.Run();
-        QCoreApplication::exit(automatedRun.Failed() ? 1 : 0);
-      });
-      status = QApplication::exec();
-    } else {
-      if (options.serve) window.StartAutomation(options.socket);
-      QTimer::singleShot(0, &window, [&] {
-        window.LoadPlugins();
-        if (!options.script.empty()) automatedRun.Run();
-      });
-      status = QApplication::exec();
-    }
+    if (!automated && options.serve) window.StartAutomation(options.socket);
+    QTimer::singleShot(0, &window, [&] {
+      // The drawing opens in a window that is on screen with its view made: the window shows at
+      // once, and the view's start (slow with a software renderer) is not part of the opening.
+      automatedRun.WaitForStart();
+      automatedRun.Opening();
+      if (!options.open.empty() && !window.OpenFile(options.open) && automated) {
+        QCoreApplication::exit(1);
+        return;
+      }
+      window.LoadPlugins();
+      if (automated || !options.script.empty()) automatedRun.Run();
+      if (automated) QCoreApplication::exit(automatedRun.Failed() ? 1 : 0);
+    });
+    status = QApplication::exec();
   }
   forms::SetBackend(nullptr);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
