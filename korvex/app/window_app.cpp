@@ -56,7 +56,10 @@ class AutomatedRun {
   bool Failed() const { return failed_; }
 
   // When the drawing was asked to open; the clock of --timings for an opened drawing.
-  void Opening() { opening_ = std::chrono::steady_clock::now(); }
+  void Opening() {
+    opening_ = std::chrono::steady_clock::now();
+    framesAtOpening_ = FramesDrawn();
+  }
 
   // Until the window is on screen and its view has drawn its first frame (where a software
   // renderer compiles its shaders); as for a person, a command starts in a window on screen.
@@ -141,8 +144,11 @@ class AutomatedRun {
     OcctView* view = window_.View();
     if (view == nullptr || !view->CanRender()) return;
     const int solids = static_cast<int>(window_.Session().Doc().SolidCount());
-    WaitUntil([&] { return view->FramesDrawn() > 0 && view->GetScene().ShownCount() == solids; },
-              10000);
+    WaitUntil(
+        [&] {
+          return view->FramesDrawn() > framesAtOpening_ && view->GetScene().ShownCount() == solids;
+        },
+        10000);
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - opening_)
             .count();
@@ -152,6 +158,7 @@ class AutomatedRun {
   const WindowOptions& options_;
   MainWindow& window_;
   std::chrono::steady_clock::time_point opening_;
+  std::uint64_t framesAtOpening_ = 0;
   bool failed_ = false;
   bool dialogCaptured_ = false;
 };
