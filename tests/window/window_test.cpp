@@ -8,6 +8,7 @@
 
 #include "korvex/app/about_box.h"
 #include "korvex/app/exports.h"
+#include "korvex/app/frame_budget.h"
 #include "korvex/app/layer_panel.h"
 #include "korvex/app/main_window.h"
 #include "korvex/app/plugin_config.h"
@@ -277,6 +278,7 @@ TEST(WindowOptions, GoodAndBadArguments) {
       {{"--open", "a.kxd", "--screenshot", "a.png"}, true},
       {{"--script", "s.txt", "--menu", "2", "--screenshot-dialog", "FrmSpess:3", "d.png"}, true},
       {{"--size", "800x600", "--no-serve"}, true},
+      {{"--open", "a.kxd", "--timings", "--screenshot", "a.png"}, true},
       {{"--open"}, false},
       {{"--menu", "1"}, false},  // a command needs its answers
       {{"--script", "s", "--menu", "x"}, false},
@@ -298,6 +300,31 @@ TEST(WindowOptions, GoodAndBadArguments) {
   EXPECT_EQ(options.dialogForm, "FrmSpess");
   EXPECT_EQ(options.dialogOccurrence, 3);
   EXPECT_TRUE(options.Automated());
+}
+
+// Frames while a command runs: the first at once, then at most one per gap, and never sooner than
+// twice the last frame's cost after its end.
+TEST(WindowFrameBudget, FramesKeepTheirGapAndAThirdOfTheTimeAtMost) {
+  using ms = std::chrono::milliseconds;
+  const FrameBudget::Clock::time_point t0{};
+  struct Case {
+    const char* what;
+    int began, ended, now;  // the last frame, and when the next is asked for (ms)
+    bool due;
+  } cases[] = {
+      {"cheap frame, inside the gap", 0, 5, 39, false},
+      {"cheap frame, gap over", 0, 5, 40, true},
+      {"dear frame, gap over but not twice its cost", 0, 30, 80, false},
+      {"dear frame, twice its cost after its end", 0, 30, 90, true},
+  };
+  for (const Case& c : cases) {
+    FrameBudget budget(ms(40));
+    EXPECT_TRUE(budget.Due(t0 + ms(c.now))) << c.what << ": the first frame is due at once";
+    budget.Drawn(t0 + ms(c.began), t0 + ms(c.ended));
+    EXPECT_EQ(budget.Due(t0 + ms(c.now)), c.due) << c.what;
+    budget.Restart();
+    EXPECT_TRUE(budget.Due(t0 + ms(c.now))) << c.what << ": after a restart";
+  }
 }
 
 }  // namespace
