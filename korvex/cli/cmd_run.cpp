@@ -11,6 +11,7 @@
 #include "korvex/host/document.h"
 #include "korvex/host/host_classes.h"
 #include "korvex/io/outputs.h"
+#include "korvex/runs/recorded_run.h"
 #include "platform/forms/scripted/scripted_backend.h"
 
 namespace korvex::cli {
@@ -71,7 +72,7 @@ int Run(const Args& args) {
 }  // namespace
 
 int RunPluginCommand(const char* commandName, const PluginRun& run) {
-  auto doc = Document::Create();
+  const std::shared_ptr<Document> doc = run.into ? run.into : Document::Create();
   InstallHostClasses(doc);
   auto backend = forms::ScriptedBackend::FromText(run.answers, run.answersName);
   forms::SetBackend(backend);
@@ -81,18 +82,30 @@ int RunPluginCommand(const char* commandName, const PluginRun& run) {
   std::filesystem::create_directories(run.out);
   auto writeTranscript = [&] { WriteText(run.out / "transcript.txt", backend->TranscriptText()); };
 
-  std::string outcome;
-  try {
+  runs::RunRequest request;
+  request.plugin = run.plugin;
+  request.menu = run.menu;
+  request.replacing = run.replacing;
+  request.invoke = [&] {
     cad::ObjectPtr plugin = StartPlugin(run.plugin, std::string());
-    outcome = RunMenuCommand(*plugin, run.menu);
-  } catch (const std::exception& e) {
-    writeTranscript();
-    forms::SetBackend(nullptr);
-    std::fprintf(stderr, "korvex %s: %s\n", commandName, e.what());
-    return 1;
-  }
+    return RunMenuCommand(*plugin, run.menu);
+  };
+  request.transcript = [&] { return backend->TranscriptText(); };
+  const runs::RunResult result = runs::RunRecorded(*doc, request);
   writeTranscript();
   forms::SetBackend(nullptr);
+  if (!result.error.empty()) {
+    std::fprintf(stderr, "korvex %s: %s\n", commandName, result.error.c_str());
+    return 1;
+  }
+  if (run.replacing && !result.completed) {
+    const std::string why = result.outcome.rfind("failed: ", 0) == 0 ? result.outcome.substr(8)
+                            : result.outcome.empty() ? "the run ended without a result"
+                                                     : "the run was " + result.outcome;
+    std::fprintf(stderr, "korvex %s: %s; nothing was changed, only transcript.txt was written\n",
+                 commandName, why.c_str());
+    return 1;
+  }
   if (run.timings) timings.CommandEnded(*doc);
 
   OutputOptions options;
@@ -108,9 +121,9 @@ int RunPluginCommand(const char* commandName, const PluginRun& run) {
     std::fprintf(stderr, "korvex %s: %s line %d was not used\n", commandName,
                  run.answersName.c_str(), line);
   std::printf("%s: %s, %zu solids; %zu files and transcript.txt in %s\n", run.plugin.c_str(),
-              outcome.c_str(), doc->SolidCount(), files.size(), run.out.c_str());
+              result.outcome.c_str(), doc->SolidCount(), files.size(), run.out.c_str());
   if (run.timings) std::printf("%s\n", timings.Line().c_str());
-  return outcome == "completed" ? 0 : 1;
+  return result.outcome == "completed" ? 0 : 1;
 }
 
 KORVEX_COMMAND(run_, "run", kUsage, Run);
