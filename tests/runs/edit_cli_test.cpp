@@ -1,7 +1,8 @@
-// `korvex edit` as a user runs it: each edit of a built mould gives the drawing a fresh build of
-// the same final answers gives (the same dump, apart from the tags, which are never given out
-// twice), edits chain, and an edit whose answers do not fit the catalogue, or a drawing without a
-// recorded run, stops with a message naming the choice and writes no drawing.
+// `korvex edit` as a user runs it, and the same edit over the automation socket: each edit of a
+// built mould gives the drawing a fresh build of the same final answers gives (the same dump, apart
+// from the tags, which are never given out twice), edits chain, and an edit whose answers do not
+// fit the catalogue, or a drawing without a recorded run, stops with a message naming the choice
+// and writes no drawing.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
+
+#include "child_process.h"
+#include "raw_client.h"
 
 namespace {
 
@@ -86,7 +91,7 @@ TEST_F(EditCliTest, EachEditGivesTheDrawingOfAFreshBuildWithTheSameAnswers) {
     const Outcome build =
         Korvex(std::string("build ") + c.build + " --no-picture --out " + Dir(fresh));
     ASSERT_EQ(build.status, 0) << build.out;
-    EXPECT_EQ(Untagged(edited), Untagged(fresh));
+    EXPECT_TRUE(Untagged(edited) == Untagged(fresh)) << "the edit differs from a fresh build";
     for (const char* file : {"bom.csv", "mould.step", "mould.glb", "transcript.txt"})
       EXPECT_TRUE(fs::exists(work / edited / file)) << file;
 
@@ -107,7 +112,7 @@ TEST_F(EditCliTest, EachEditGivesTheDrawingOfAFreshBuildWithTheSameAnswers) {
                               "--no-picture --out " +
                               Dir("back"));
   ASSERT_EQ(back.status, 0) << back.out;
-  EXPECT_EQ(Untagged("back"), Untagged("base"));
+  EXPECT_TRUE(Untagged("back") == Untagged("base"));
 }
 
 TEST_F(EditCliTest, AnEditThatDoesNotFitStopsAndNamesTheChoice) {
@@ -142,6 +147,61 @@ TEST_F(EditCliTest, AnEditThatDoesNotFitStopsAndNamesTheChoice) {
       Korvex("dump '" + (work / "old.kxd").string() + "' '" + (work / "old.json").string() + "'");
   ASSERT_EQ(dump.status, 0) << dump.out;
   EXPECT_EQ(Read(work / "old.json")["solids"].size(), Read(base)["solids"].size());
+}
+
+// The same edit over the automation socket of `korvex serve`: the running drawing becomes that of
+// a fresh build, and an edit that does not fit is an error reply that changes nothing.
+TEST_F(EditCliTest, AutomationClientsReadTheRunsAndEditOne) {
+  const fs::path socket = work / "run" / "korvex.sock";
+  fs::create_directories(socket.parent_path());
+  fs::permissions(socket.parent_path(), fs::perms::owner_all);
+  ::setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
+  korvex::test::BackgroundProgram host({KORVEX_EXE, "serve", "--drawing",
+                                        (work / "base" / "drawing.kxd").string(), "--socket",
+                                        socket.string()});
+  std::unique_ptr<korvex::test::RawClient> client;
+  for (int i = 0; i < 500 && !client; ++i) {
+    try {
+      client = std::make_unique<korvex::test::RawClient>(socket);
+    } catch (const std::exception&) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  ASSERT_TRUE(client) << "korvex serve did not answer";
+  int id = 0;
+  auto call = [&](const std::string& method, const nlohmann::json& params) {
+    client->Send(
+        nlohmann::json{{"jsonrpc", "2.0"}, {"id", ++id}, {"method", method}, {"params", params}}
+            .dump() +
+        "\n");
+    const auto line = client->ReadLine(60000);
+    return line ? nlohmann::json::parse(*line) : nlohmann::json();
+  };
+
+  const nlohmann::json runs = call("Korvex.Runs", nlohmann::json::object());
+  ASSERT_EQ(runs["result"]["value"].size(), 1u) << runs.dump();
+  EXPECT_EQ(runs["result"]["value"][0]["label"], "296_346, type 1");
+  EXPECT_EQ(runs["result"]["value"][0]["plugin"], "Fendrel.Class1");
+
+  auto dump = [&] { return call("Korvex.Dump", nlohmann::json::object())["result"]["value"]; };
+  const nlohmann::json before = dump();
+  const nlohmann::json bad = call("Korvex.EditRun", {{"thickness", {{"30", 999}}}});
+  EXPECT_EQ(bad["error"]["code"], -32000) << bad.dump();
+  EXPECT_NE(bad["error"]["message"].get<std::string>().find("FrmSpess.List1 has no entry \"999\""),
+            std::string::npos)
+      << bad.dump();
+  EXPECT_TRUE(dump() == before) << "a failed edit changed the drawing";
+  EXPECT_EQ(call("Korvex.EditRun", {{"size", 7}})["error"]["code"], -32602);
+
+  const nlohmann::json edit = call("Korvex.EditRun", {{"run", 1}, {"thickness", {{"30", 36}}}});
+  ASSERT_TRUE(edit.contains("result")) << edit.dump();
+  EXPECT_EQ(edit["result"]["value"]["outcome"], "completed");
+  nlohmann::json after = dump();
+  for (auto& solid : after["solids"]) solid.erase("tag");
+  const Outcome fresh = Korvex(
+      "build --type 1 --size 296_346 --thickness 30=36 --no-picture --out " + Dir("fresh-socket"));
+  ASSERT_EQ(fresh.status, 0) << fresh.out;
+  EXPECT_TRUE(after == Untagged("fresh-socket")) << "the edit differs from a fresh build";
 }
 
 }  // namespace
