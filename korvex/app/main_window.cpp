@@ -22,6 +22,7 @@
 #include "korvex/app/solid_list.h"
 #include "korvex/host/document.h"
 #include "korvex/io/outputs.h"
+#include "korvex/runs/edit_run.h"
 
 namespace korvex::app {
 namespace {
@@ -96,6 +97,7 @@ MainWindow::MainWindow(WindowSetup setup) : setup_(std::move(setup)) {
 
   session_.onReplaced = [this] {
     plugins_.DrawingReplaced();
+    history_.Reset(session_.Doc());
     layers_->Reset();
     if (view_ != nullptr && view_->CanRender()) view_->GetScene().Clear();
     HookDocument();
@@ -119,7 +121,10 @@ MainWindow::~MainWindow() {
 
 void MainWindow::HookDocument() {
   Document& doc = session_.Doc();
-  doc.onChanged = [this] { QueueRefresh(); };
+  doc.onChanged = [this] {
+    QueueRefresh();
+    NoteOutsideChange();
+  };
   // A running command redraws and then lets events run only now and then: show it at once.
   doc.onRedraw = [this] { Refresh(); };
   doc.onFitView = [this] {
@@ -158,6 +163,7 @@ void MainWindow::Refresh() {
   solids_->Refresh(doc);
   UpdateTitle();
   UpdateStatus();
+  UpdateEditActions();
 }
 
 void MainWindow::UpdateTitle() {
@@ -238,6 +244,7 @@ void MainWindow::BuildMenus() {
   tools->addActions(pluginMenu_->actions());
   tools->addSeparator();
   tools->addAction(fit);
+  BuildEditing(file);
 }
 
 void MainWindow::BuildPluginMenu() {
@@ -276,29 +283,6 @@ void MainWindow::SetBusy(bool busy) {
   for (QToolBar* bar : findChildren<QToolBar*>()) bar->setEnabled(!busy);
 }
 
-PluginHost::Result MainWindow::RunCommand(const MenuCommand& command) {
-  if (commandRunning_) return {false, "", "A plug-in command is running already."};
-  runningLabel_ = command.label;
-  SetBusy(true);
-  UpdateStatus();
-  PluginHost::Result result = plugins_.Run(command.progId, command.menuId);
-  SetBusy(false);
-  shownRevision_ = ~std::uint64_t{0};
-  Refresh();
-  if (!result.ran) {
-    ReportError(result.error);
-  } else {
-    const Counts counts = CountSolids(session_.Doc());
-    statusBar()->showMessage(tr("%1: %2; %3 solids, %4 components")
-                                 .arg(Q(command.label))
-                                 .arg(result.outcome.empty() ? tr("done") : Q(result.outcome))
-                                 .arg(counts.solids)
-                                 .arg(counts.components),
-                             15000);
-  }
-  return result;
-}
-
 void MainWindow::NewDrawing() {
   session_.New();
   statusBar()->showMessage(tr("New drawing"), 5000);
@@ -311,6 +295,8 @@ bool MainWindow::OpenFile(const std::filesystem::path& file) {
     ReportError(e.what());
     return false;
   }
+  recent_.Add(file);
+  for (const std::string& problem : session_.Doc().LoadProblems()) ReportError(problem);
   statusBar()->showMessage(tr("Opened %1").arg(Q(file.string())), 5000);
   return true;
 }
@@ -323,6 +309,7 @@ bool MainWindow::SaveFile(const std::filesystem::path& file) {
     return false;
   }
   UpdateTitle();
+  recent_.Add(session_.File());
   statusBar()->showMessage(tr("Saved %1").arg(Q(session_.File().string())), 5000);
   return true;
 }
@@ -349,6 +336,8 @@ void MainWindow::StartAutomation(const std::filesystem::path& socketPath) {
     session_.SaveAs(path);
     UpdateTitle();
   };
+  host.runs = [this] { return runs::RunsToJson(session_.Doc()); };
+  host.editRun = [this](const server::Json& params) { return EditRunForClient(params); };
   try {
     automation_ = std::make_unique<AutomationLink>(std::move(host), socketPath, this);
     statusBar()->showMessage(

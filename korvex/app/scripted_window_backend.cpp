@@ -56,4 +56,8 @@ void ScriptedWindowBackend::DoEvents() {
   QCoreApplication::processEvents();
 }
 
+std::string ScriptedWindowBackend::TranscriptText() const {
+  return script_->TranscriptText();
+}
+
 }  // namespace korvex::app

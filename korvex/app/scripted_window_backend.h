@@ -33,6 +33,8 @@ class ScriptedWindowBackend : public forms::Backend {
   int ShowMessageBox(const forms::MessageBoxRequest& request) override;
   void Beep() override;
   void DoEvents() override;
+  bool KeepsTranscript() const override { return true; }
+  std::string TranscriptText() const override;
 
  private:
   std::shared_ptr<forms::ScriptedBackend> script_;

@@ -40,6 +40,10 @@ class Backend {
     (void)form;
     return true;
   }
+  // A back end that answers the dialogs itself (the scripted one) keeps their transcript; one
+  // that shows them to a person keeps none.
+  virtual bool KeepsTranscript() const { return false; }
+  virtual std::string TranscriptText() const { return {}; }
 };
 
 void SetBackend(std::shared_ptr<Backend> backend);

@@ -8,7 +8,9 @@
 #include <utility>
 
 #include "platform/forms/model/form.h"
+#include "platform/forms/model/user_actions.h"
 #include "platform/forms/scripted/script.h"
+#include "platform/forms/scripted/script_actions.h"
 
 namespace forms {
 
@@ -33,58 +35,11 @@ struct ScriptedBackend::Impl {
     Fail(source + ":" + std::to_string(in.line) + ": " + message);
   }
 
-  Control& Find(Form& form, const Instruction& in) {
-    Control* control = form.FindControl(in.name);
-    if (control == nullptr) FailAt(in, form.Name() + " has no control " + in.name);
-    return *control;
-  }
-
-  void CheckUsable(Form& form, const Instruction& in, const Control& control) {
-    if (!control.Visible()) FailAt(in, form.Name() + "." + in.name + " is hidden");
-    if (!control.Enabled()) FailAt(in, form.Name() + "." + in.name + " is disabled");
-  }
-
   void Apply(Form& form, const Instruction& in);
   void DefaultAction(Form& form);
 };
 
 namespace {
-
-bool IsOneOf(ControlKind kind, std::initializer_list<ControlKind> kinds) {
-  for (ControlKind k : kinds)
-    if (k == kind) return true;
-  return false;
-}
-
-const char* KindName(ControlKind kind) {
-  switch (kind) {
-    case ControlKind::Picture:
-      return "a picture";
-    case ControlKind::ListBox:
-      return "a list box";
-    case ControlKind::ComboBox:
-      return "a combo box";
-    case ControlKind::TextBox:
-      return "a text box";
-    case ControlKind::Label:
-      return "a label";
-    case ControlKind::CommandButton:
-      return "a button";
-  }
-  return "a control";
-}
-
-// The transcript names an entry by its text where that is unambiguous, else by its number.
-Instruction SelectAsRecorded(const Control& list, int index, const Instruction& in) {
-  Instruction recorded = in;
-  const std::string& text = list.List(index);
-  bool byText = !text.empty() && text.find('\n') == std::string::npos;
-  for (int i = 0; byText && i < index; ++i)
-    if (list.List(i) == text) byText = false;
-  recorded.text = byText ? text : "";
-  recorded.index = byText ? -1 : index;
-  return recorded;
-}
 
 std::string OneLine(const std::string& text) {
   std::string line;
@@ -100,71 +55,22 @@ std::string OneLine(const std::string& text) {
 }  // namespace
 
 void ScriptedBackend::Impl::Apply(Form& form, const Instruction& in) {
-  using K = ControlKind;
-  switch (in.op) {
-    case Op::Click: {
-      Control& control = Find(form, in);
-      if (!IsOneOf(control.Kind(), {K::CommandButton, K::Picture, K::Label}))
-        FailAt(in, form.Name() + "." + in.name + " is " + KindName(control.Kind()) +
-                       ", which is not clicked (use select or type)");
-      CheckUsable(form, in, control);
-      Record(script::Format(in));
-      control.Click();
-      break;
-    }
-    case Op::Select: {
-      Control& control = Find(form, in);
-      if (!IsOneOf(control.Kind(), {K::ListBox, K::ComboBox}))
-        FailAt(in,
-               form.Name() + "." + in.name + " is " + KindName(control.Kind()) + ", not a list");
-      CheckUsable(form, in, control);
-      int index = in.index;
-      if (index < 0) {
-        for (int i = 0; i < control.ListCount() && index < 0; ++i)
-          if (control.List(i) == in.text) index = i;
-        if (index < 0)
-          FailAt(in, form.Name() + "." + in.name + " has no entry " + script::Quote(in.text));
-      } else if (index >= control.ListCount()) {
-        FailAt(in, form.Name() + "." + in.name + " has no entry #" + std::to_string(index) + " (" +
-                       std::to_string(control.ListCount()) + " entries)");
-      }
-      Record(script::Format(SelectAsRecorded(control, index, in)));
-      control.SetListIndex(index);
-      break;
-    }
-    case Op::Type: {
-      Control& control = Find(form, in);
-      if (!IsOneOf(control.Kind(), {K::TextBox, K::ComboBox}))
-        FailAt(in, form.Name() + "." + in.name + " is " + KindName(control.Kind()) +
-                       ", which takes no text");
-      CheckUsable(form, in, control);
-      Record(script::Format(in));
-      control.SetText(in.text);
-      control.LostFocus();
-      break;
-    }
-    case Op::Enter:
-      Record("enter");
-      form.PressEnter();
-      break;
-    case Op::Escape:
-      Record("escape");
-      form.PressEscape();
-      break;
-    case Op::Dialog:
-    case Op::Answer:
-      break;  // not actions: never passed here
+  try {
+    ApplyAction(form, in, source, [this](const std::string& line) { Record(line); });
+  } catch (const ScriptError& e) {
+    Fail(e.what());
   }
 }
 
 void ScriptedBackend::Impl::DefaultAction(Form& form) {
-  if (form.ActiveDefaultButton() != nullptr) {
-    Record("enter");
+  const bool enter = form.ActiveDefaultButton() != nullptr;
+  Record(enter ? "enter" : "escape");
+  ReportUserAction(
+      MakeUserAction(enter ? UserAction::Kind::Enter : UserAction::Kind::Escape, &form));
+  if (enter)
     form.PressEnter();
-  } else {
-    Record("escape");
+  else
     form.PressEscape();
-  }
 }
 
 ScriptedBackend::ScriptedBackend() : impl_(std::make_unique<Impl>()) {}
