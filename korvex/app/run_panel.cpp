@@ -40,7 +40,8 @@ void RunPanel::Refresh(const Document& doc, const std::function<std::string(std:
   for (std::size_t i = 0; i < doc.Runs().size(); ++i)
     list_->addItem(
         tr("%1 — %2 solids").arg(QString::fromStdString(label(i))).arg(doc.Runs()[i].tags.size()));
-  list_->setCurrentRow(selected < list_->count() ? selected : list_->count() - 1);
+  // The run picked before stays picked; else the newest, so that Edit... is at hand.
+  list_->setCurrentRow(selected >= 0 && selected < list_->count() ? selected : list_->count() - 1);
   edit_->setEnabled(list_->currentRow() >= 0);
 }
 

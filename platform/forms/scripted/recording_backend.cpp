@@ -67,10 +67,9 @@ void RecordingBackend::Seed(Form& form) {
 }
 
 void RecordingBackend::RunModal(Form& form) {
-  if (!inner_->KeepsTranscript()) {
-    transcript_.push_back("dialog " + form.Name());
-    Seed(form);
-  }
+  // Around the scripted back end the script's own answers follow the choices made here.
+  if (!inner_->KeepsTranscript()) transcript_.push_back("dialog " + form.Name());
+  Seed(form);
   inner_->RunModal(form);
 }
 

@@ -7,7 +7,8 @@
 // and the user changes only what they want. An action that no longer fits (an entry that is
 // gone) is left out; the dialog then shows what the plug-in proposes.
 //
-// Around a back end that keeps its own transcript (the scripted one), that transcript is the run's.
+// Around a back end that keeps its own transcript (the scripted one), that transcript is the run's;
+// the earlier choices are made before the script answers the dialog.
 #pragma once
 
 #include <map>
