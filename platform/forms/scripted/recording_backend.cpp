@@ -14,17 +14,6 @@ namespace {
 using script::Instruction;
 using script::Op;
 
-std::string OneLine(const std::string& text) {
-  std::string line;
-  for (char c : text) {
-    if (c == '\n')
-      line += "\\n";
-    else if (c != '\r')
-      line += c;
-  }
-  return line;
-}
-
 }  // namespace
 
 RecordingBackend::RecordingBackend(std::shared_ptr<Backend> inner, const std::string& earlier)
@@ -60,7 +49,7 @@ void RecordingBackend::Seed(Form& form) {
       ApplyAction(form, in, "the earlier run",
                   [this](const std::string& line) { transcript_.push_back(line); });
     } catch (const ScriptError& e) {
-      transcript_.push_back("# not applied: " + OneLine(e.what()));
+      transcript_.push_back("# not applied: " + script::OneLine(e.what()));
     }
   }
   seeding_ = false;
@@ -106,7 +95,7 @@ void RecordingBackend::Observe(const UserAction& action) {
 int RecordingBackend::ShowMessageBox(const MessageBoxRequest& request) {
   const int result = inner_->ShowMessageBox(request);
   if (!inner_->KeepsTranscript()) {
-    transcript_.push_back("# message [" + OneLine(request.title) + "] " + OneLine(request.text));
+    transcript_.push_back(script::MessageComment(request.title, request.text));
     const bool yesNo = request.buttons == MessageButtons::YesNo;
     transcript_.push_back(!yesNo ? "answer ok" : result == kResultYes ? "answer yes" : "answer no");
   }

@@ -39,21 +39,6 @@ struct ScriptedBackend::Impl {
   void DefaultAction(Form& form);
 };
 
-namespace {
-
-std::string OneLine(const std::string& text) {
-  std::string line;
-  for (char c : text) {
-    if (c == '\n')
-      line += "\\n";
-    else if (c != '\r')
-      line += c;
-  }
-  return line;
-}
-
-}  // namespace
-
 void ScriptedBackend::Impl::Apply(Form& form, const Instruction& in) {
   try {
     ApplyAction(form, in, source, [this](const std::string& line) { Record(line); });
@@ -123,7 +108,7 @@ void ScriptedBackend::RunModal(Form& form) {
 
 int ScriptedBackend::ShowMessageBox(const MessageBoxRequest& request) {
   Impl& d = *impl_;
-  d.Record("# message [" + OneLine(request.title) + "] " + OneLine(request.text));
+  d.Record(script::MessageComment(request.title, request.text));
   bool yesNo = request.buttons == MessageButtons::YesNo;
   script::Answer answer = yesNo
                               ? (request.defaultIsSecond ? script::Answer::No : script::Answer::Yes)
@@ -134,7 +119,7 @@ int ScriptedBackend::ShowMessageBox(const MessageBoxRequest& request) {
     if (yesNo == (in->answer == script::Answer::Ok))
       d.FailAt(*in, std::string("answer ") + script::AnswerWord(in->answer) + " to a message box " +
                         (yesNo ? "with Yes and No" : "with OK only") + ": " +
-                        OneLine(request.text));
+                        script::OneLine(request.text));
     answer = in->answer;
   }
   d.Record(std::string("answer ") + script::AnswerWord(answer));
