@@ -10,6 +10,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -48,9 +49,10 @@ nlohmann::json RunToJson(const RunRecord& run) {
 }
 
 // A run record is an addition to the solids: one that cannot be read is reported and left out,
-// and the solids load as they are. Only tags of solids in the file are kept.
+// and the solids load as they are. A record must name solids of the file that no earlier record
+// claims.
 std::optional<RunRecord> RunFromJson(const nlohmann::json& j, const Document& doc,
-                                     std::string& why) {
+                                     std::set<int>& claimed, std::string& why) {
   try {
     RunRecord run;
     run.plugin = j.at("plugin").get<std::string>();
@@ -58,14 +60,15 @@ std::optional<RunRecord> RunFromJson(const nlohmann::json& j, const Document& do
     run.transcript = j.at("transcript").get<std::string>();
     for (const auto& t : j.at("tags")) {
       const int tag = JsonInteger<int>(t, "tag");
-      if (!doc.FindSolid(tag)) throw std::out_of_range("no solid " + std::to_string(tag));
+      if (!doc.FindSolid(tag) || claimed.count(tag))
+        throw std::out_of_range("solid " + std::to_string(tag) +
+                                " is not in the file or is another run's");
       run.tags.push_back(tag);
     }
     if (run.plugin.empty() || run.tags.empty()) throw std::out_of_range("no plug-in or no solid");
+    claimed.insert(run.tags.begin(), run.tags.end());
     return run;
-  } catch (const nlohmann::json::exception& e) {
-    why = e.what();
-  } catch (const std::exception& e) {
+  } catch (const std::exception& e) {  // the JSON library's errors too
     why = e.what();
   }
   return std::nullopt;
@@ -172,9 +175,10 @@ std::shared_ptr<Document> Document::Load(const std::filesystem::path& file) {
     doc->nextTag_ = std::max(JsonInteger<int>(j.at("nextTag"), "nextTag"), maxTag + 1);
     if (version >= 2 && j.contains("runs")) {
       const nlohmann::json& runs = j.at("runs");
+      std::set<int> claimed;
       for (std::size_t i = 0; runs.is_array() && i < runs.size(); ++i) {
         std::string why;
-        if (auto run = RunFromJson(runs[i], *doc, why))
+        if (auto run = RunFromJson(runs[i], *doc, claimed, why))
           doc->runs_.push_back(std::move(*run));
         else
           doc->loadProblems_.push_back(file.string() + ": run record " + std::to_string(i + 1) +
