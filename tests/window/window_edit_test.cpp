@@ -15,6 +15,7 @@
 
 #include "korvex/app/main_window.h"
 #include "korvex/app/plugin_config.h"
+#include "korvex/app/recent_files.h"
 #include "korvex/app/solid_list.h"
 #include "korvex/host/document.h"
 #include "korvex/io/outputs.h"
@@ -227,6 +228,25 @@ TEST_F(WindowEditTest, DeleteAndOtherProgramsChangesAreUndoneStepByStep) {
       WaitUntil([&] { return window->UndoHistory().UndoLabel() == "changes by other programs"; }));
   ASSERT_TRUE(window->UndoStep());
   EXPECT_EQ(DumpJson(Doc()), dump);
+}
+
+TEST(RecentFiles, NewestFirstOnceEachAtMostEightAndOnlyFilesThatExist) {
+  TempFolder folder("korvex-recent-files-test");
+  ::setenv("XDG_STATE_HOME", (folder.Path() / "state").c_str(), 1);
+  RecentFiles recent;
+  std::vector<fs::path> files;
+  for (int i = 0; i < 10; ++i) {
+    files.push_back(folder.Path() / ("d" + std::to_string(i) + ".kxd"));
+    WriteText(files.back(), "x");
+    recent.Add(files.back());
+  }
+  recent.Add(files[5]);
+  fs::remove(files[8]);
+  // Eight kept: 9 8 7 6 5 4 3 2; 5 again goes first; 8 is gone from the disk.
+  const std::vector<fs::path> expected{files[5], files[9], files[7], files[6],
+                                       files[4], files[3], files[2]};
+  EXPECT_EQ(recent.List(), expected);
+  EXPECT_TRUE(fs::exists(folder.Path() / "state" / "korvex" / "recent-files"));
 }
 
 }  // namespace
