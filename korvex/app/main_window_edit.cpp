@@ -155,6 +155,7 @@ PluginHost::Result MainWindow::RunRecordedCommand(const MenuCommand& command,
   auto recorder = screen ? std::make_shared<forms::RecordingBackend>(screen, earlier) : nullptr;
 
   const std::string label = replacing ? "Edit " + RunLabel(*replacing) : command.label;
+  const bool wasModified = session_.Modified();
   history_.Begin(doc, label);
   runningLabel_ = command.label;
   SetBusy(true);
@@ -173,10 +174,12 @@ PluginHost::Result MainWindow::RunRecordedCommand(const MenuCommand& command,
   if (recorder) forms::SetBackend(recorder);
   const runs::RunResult run = runs::RunRecorded(doc, request);
   if (recorder) forms::SetBackend(screen);
-  if (run.completed)
+  if (run.completed) {
     history_.End(doc);
-  else
+  } else {
     history_.Abandon(doc);
+    if (!wasModified) session_.BackAsSaved();
+  }
   SetBusy(false);
   shownRevision_ = ~std::uint64_t{0};
   Refresh();

@@ -161,6 +161,7 @@ TEST_F(WindowEditTest, EditOpensEachDialogOnTheRecordedChoice) {
 }
 
 TEST_F(WindowEditTest, ACancelledOrFailedEditLeavesTheDrawingAsItWas) {
+  ASSERT_TRUE(window->SaveFile(folder->Path() / "saved.kxd"));
   const std::string dump = DumpJson(Doc());
   const auto runs = Doc().Runs();
   // Esc at the type chooser; a plate dialog that cannot be left (its cancel button is hidden).
@@ -173,6 +174,7 @@ TEST_F(WindowEditTest, ACancelledOrFailedEditLeavesTheDrawingAsItWas) {
     EXPECT_EQ(DumpJson(Doc()), dump);
     EXPECT_EQ(Doc().Runs(), runs);
     EXPECT_EQ(window->UndoHistory().UndoLabel(), "Mould base...");
+    EXPECT_FALSE(window->Session().Modified()) << "still as saved";
   }
 }
 
