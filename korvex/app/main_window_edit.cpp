@@ -197,6 +197,13 @@ PluginHost::Result MainWindow::RunRecordedCommand(const MenuCommand& command,
           .arg(solids)
           .arg(run.completed ? QString() : tr(", the drawing is as it was before")),
       15000);
+  if (recorder && !recorder->NotApplied().empty()) {
+    std::string skipped =
+        "Recorded choices that no longer fit the catalogue were left to the "
+        "plug-in's proposal:";
+    for (const std::string& why : recorder->NotApplied()) skipped += "\n" + why;
+    ReportError(skipped);
+  }
   if (run.completed && !replacing && doc.Runs().size() > 1) WarnOverlaps(run.run);
   return result;
 }

@@ -81,6 +81,8 @@ TEST(RecordingBackend, OpensEachDialogOnTheEarlierChoices) {
     ASSERT_EQ(person->shown.size(), 1u);
     EXPECT_EQ(person->shown[0], c.shown);
     EXPECT_NE(transcript.find(c.recorded), std::string::npos) << transcript;
+    EXPECT_EQ(recorder->NotApplied().size(),
+              std::string(c.what) == "an entry that is gone" ? 1u : 0u);
   }
 }
 

@@ -49,6 +49,7 @@ void RecordingBackend::Seed(Form& form) {
       ApplyAction(form, in, "the earlier run",
                   [this](const std::string& line) { transcript_.push_back(line); });
     } catch (const ScriptError& e) {
+      notApplied_.push_back(e.what());
       transcript_.push_back("# not applied: " + script::OneLine(e.what()));
     }
   }

@@ -38,6 +38,8 @@ class RecordingBackend : public Backend {
   bool KeepOnTop(Form& form) override { return inner_->KeepOnTop(form); }
   bool KeepsTranscript() const override { return true; }
   std::string TranscriptText() const override;
+  // The earlier choices that no longer fitted their dialog, one message each.
+  const std::vector<std::string>& NotApplied() const { return notApplied_; }
 
  private:
   void Observe(const UserAction& action);
@@ -46,6 +48,7 @@ class RecordingBackend : public Backend {
   std::shared_ptr<Backend> inner_;
   UserActionObserver previous_;
   std::vector<std::string> transcript_;
+  std::vector<std::string> notApplied_;
   // The earlier run's actions per form, one list per display, in order.
   std::map<std::string, std::vector<std::vector<script::Instruction>>> earlier_;
   std::map<std::string, std::size_t> shown_;  // displays of each form so far
