@@ -158,6 +158,8 @@ std::string EditMouldTranscript(const std::string& transcript, const MouldChange
 
   // The plate dialogs follow the size dialog, one per step of the old type; each keeps its
   // answers under the new type where that has its step, and a step new to it takes the proposals.
+  // The last plate's display also holds the answers to the components' message boxes: both types
+  // end with the same step, so they stay last.
   std::vector<Display> plates;
   std::vector<Display> rest;
   for (int i = size + 1; i < static_cast<int>(displays.size()); ++i)
@@ -173,10 +175,6 @@ std::string EditMouldTranscript(const std::string& transcript, const MouldChange
     if (auto it = changes.thickness.find(step); it != changes.thickness.end())
       SetAnswer(plate, Line(Op::Select, "List1", DialogNumber(it->second)));
     displays.push_back(std::move(plate));
-  }
-  // Message boxes answered after the last plate (the components') stay at the end.
-  if (plates.size() > oldSteps.size()) {
-    for (std::size_t k = oldSteps.size(); k < plates.size(); ++k) displays.push_back(plates[k]);
   }
   for (Display& d : rest) displays.push_back(std::move(d));
   return Text(displays);
