@@ -42,6 +42,12 @@ QString Q(const std::string& text) {
 // sends its moves in one burst).
 constexpr int kOutsideStepPauseMs = 400;
 
+// A menu label as a name: "Mould base..." is "Mould base".
+std::string PlainLabel(std::string label) {
+  while (!label.empty() && (label.back() == '.' || label.back() == ' ')) label.pop_back();
+  return label;
+}
+
 }  // namespace
 
 void MainWindow::BuildEditing(QMenu* fileMenu) {
@@ -138,7 +144,7 @@ std::string MainWindow::RunLabel(std::size_t index) const {
   std::string label = run.plugin + " command " + std::to_string(run.menu);
   for (const MenuCommand& c : setup_.plugins.commands)
     if (c.progId == run.plugin && c.menuId == run.menu) label = c.label;
-  while (!label.empty() && (label.back() == '.' || label.back() == ' ')) label.pop_back();
+  label = PlainLabel(label);
   const std::string chosen = runs::DescribeMouldRun(run.transcript);
   return chosen.empty() ? label : label + " " + chosen;
 }
@@ -154,7 +160,7 @@ PluginHost::Result MainWindow::RunRecordedCommand(const MenuCommand& command,
   // Without a back end no dialog can show; a command that needs none still runs and is recorded.
   auto recorder = screen ? std::make_shared<forms::RecordingBackend>(screen, earlier) : nullptr;
 
-  const std::string label = replacing ? "Edit " + RunLabel(*replacing) : command.label;
+  const std::string label = replacing ? "Edit " + RunLabel(*replacing) : PlainLabel(command.label);
   const bool wasModified = session_.Modified();
   history_.Begin(doc, label);
   runningLabel_ = command.label;

@@ -173,7 +173,7 @@ TEST_F(WindowEditTest, ACancelledOrFailedEditLeavesTheDrawingAsItWas) {
     EXPECT_FALSE(Run(answers, 0));
     EXPECT_EQ(DumpJson(Doc()), dump);
     EXPECT_EQ(Doc().Runs(), runs);
-    EXPECT_EQ(window->UndoHistory().UndoLabel(), "Mould base...");
+    EXPECT_EQ(window->UndoHistory().UndoLabel(), "Mould base");
     EXPECT_FALSE(window->Session().Modified()) << "still as saved";
   }
 }
