@@ -176,6 +176,10 @@ TEST_F(WindowEditTest, ACancelledOrFailedEditLeavesTheDrawingAsItWas) {
     EXPECT_EQ(window->UndoHistory().UndoLabel(), "Mould base");
     EXPECT_FALSE(window->Session().Modified()) << "still as saved";
   }
+  // The plug-in builds as before after what was taken back from under it.
+  const nlohmann::json built = Untagged(Doc());
+  ASSERT_TRUE(Run(kAnswers, 0));
+  EXPECT_TRUE(Untagged(Doc()) == built);
 }
 
 TEST_F(WindowEditTest, ASecondRunReplacesAddsOrIsCancelled) {
