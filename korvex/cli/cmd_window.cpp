@@ -14,7 +14,7 @@ namespace korvex::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "[--open FILE] [--script ANSWERS [--plugin CLASS] [--menu N] [--save FILE]] "
+    "[--open FILE] [--script ANSWERS [--plugin CLASS] [--menu N] [--edit-run N] [--save FILE]] "
     "[--screenshot PNG] [--screenshot-dialog FORM[:N] PNG] [--size WxH] [--no-serve] "
     "[--socket PATH] [--timings]  the host's window (the default command)";
 
