@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -176,6 +177,16 @@ TEST(WindowDialogs, TheMouldCommandRunsThroughQtDialogsOverTheWindow) {
   // Clicks go straight to the widgets: without a window manager a dialog is not always activated.
   bool typeChosen = false, sizeChosen = false;
   std::uint64_t revision = 0;
+  // Every shipped caption of the size and plate dialogs is read in full.
+  std::vector<std::string> cutLabels;
+  const auto checkLabels = [&cutLabels](QWidget* dialog) {
+    for (const QLabel* label : dialog->findChildren<QLabel*>())
+      if (!label->text().isEmpty() &&
+          label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+        cutLabels.push_back(dialog->objectName().toStdString() + "." +
+                            label->objectName().toStdString() + " \"" +
+                            label->text().toStdString() + "\"");
+  };
   QElapsedTimer up, idle;
   idle.start();
   QTimer driver;
@@ -196,6 +207,7 @@ TEST(WindowDialogs, TheMouldCommandRunsThroughQtDialogsOverTheWindow) {
     } else if (!sizeChosen && (w = shown("FrmMould")) != nullptr) {
       act = [&, w] {
         sizeChosen = true;
+        checkLabels(w);
         auto* list = w->findChild<QListWidget*>("List1");
         const auto items = list->findItems("296_346", Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1);
@@ -204,6 +216,7 @@ TEST(WindowDialogs, TheMouldCommandRunsThroughQtDialogsOverTheWindow) {
       };
     } else if ((w = shown("FrmSpess")) != nullptr && doc.Revision() != revision) {
       act = [&, w] {
+        checkLabels(w);
         shownAtPlate.push_back(window.View()->GetScene().ShownCount());
         revision = doc.Revision();
         QTest::mouseClick(w->findChild<QPushButton*>("CmdOk"), Qt::LeftButton);
@@ -230,6 +243,7 @@ TEST(WindowDialogs, TheMouldCommandRunsThroughQtDialogsOverTheWindow) {
   driver.stop();
   forms::SetBackend(nullptr);
   EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(cutLabels, std::vector<std::string>{});
   ASSERT_EQ(shownAtPlate.size(), 7u);
   EXPECT_LT(shownAtPlate.front(), shownAtPlate.back()) << "the view followed the plates";
   EXPECT_GT(doc.SolidCount(), 20u);
