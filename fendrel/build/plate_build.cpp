@@ -3,6 +3,7 @@
 // step of a build.
 #include "fendrel/build/plate_build.h"
 
+#include "cad/check.h"
 #include "fendrel/build/plate_layout.h"
 #include "fendrel/catalogue/catalogue.h"
 #include "fendrel/dialogs/frm_mould.h"
@@ -15,7 +16,7 @@ namespace fendrel {
 
 void LoadThicknessChoices(CommandState& s, const std::string& linkTable) {
   std::fill(s.ThicknessChoices.begin(), s.ThicknessChoices.end(), 0.0);
-  if (!s.CatalogueDatabase) throw dao::Error("the catalogue is not open", {}, linkTable);
+  KX_CHECK(s.CatalogueDatabase, "OpenCatalogue runs before a plate's thickness choices are read");
   s.LinkRecordset = s.CatalogueDatabase->OpenRecordset(linkTable, dao::kSnapshot);
   dao::Recordset& rs = *s.LinkRecordset;
   if (rs.RecordCount() < 1) {
@@ -28,7 +29,7 @@ void LoadThicknessChoices(CommandState& s, const std::string& linkTable) {
   const int n = rows.empty() ? 0 : static_cast<int>(rows[0].size());
   std::vector<double> found;
   for (int i = 0; i < n; ++i)
-    if (RowText(rs, rows, 0, i) == s.SelectedSize) found.push_back(RowNumber(rs, rows, 1, i));
+    if (RowText(rs, rows, 0, i) == s.SelectedSize) found.push_back(RowLength(rs, rows, 1, i));
   ExchangeSort(found);
   s.ThicknessChoices.assign(found.size() + 1, 0.0);
   std::copy(found.begin(), found.end(), s.ThicknessChoices.begin() + 1);

@@ -2,11 +2,12 @@
 // lengths from a link table, their sort and the two selection rules.
 #include "fendrel/components/catalogue_lookup.h"
 
-#include <cassert>
 #include <charconv>
 #include <cmath>
 
+#include "cad/check.h"
 #include "fendrel/catalogue/catalogue.h"
+#include "fendrel/components/pin_messages.h"
 #include "fendrel/shell/messages.h"
 #include "platform/forms/model/backend.h"
 
@@ -45,15 +46,41 @@ std::string KeyCriterion(std::string_view field, double value) {
   return std::string(field) + " = " + PlainNumber(value);
 }
 
+namespace {
+
+// The messages after which the part is not placed (the others warn, and the part is placed).
+bool LeavesThePartOut(int message) {
+  switch (message) {
+    case kMsgEmptyTable:
+    case kMsgEmptyLinkTable:
+    case kMsgNoCatalogueRow:
+    case kMsgNoRuleRow:
+    case kMsgAxisNotInStack:
+    case kMsgNoFixingLength:
+    case kMsgNoLengthListed:
+    case kMsgNoScrewWithinDepth:
+    case kMsgNoScrewLinkRow:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 void BeepAndShow(CommandState& s, int message, std::string_view detail) {
   forms::Beep();
   std::string text = Msg(s, message);
   if (!detail.empty()) text += " " + std::string(detail);
+  // The list of parts left out says which part too: the message may not.
+  if (LeavesThePartOut(message))
+    s.SkippedParts.push_back(s.PartTable + (s.PartLinkTable.empty() ? "" : "/" + s.PartLinkTable) +
+                             ": " + text);
   forms::MessageBox(text);
 }
 
 bool OpenPartTable(CommandState& s) {
-  assert(s.CatalogueDatabase && "OpenCatalogue runs before a family lookup");
+  KX_CHECK(s.CatalogueDatabase, "OpenCatalogue runs before a family lookup");
   s.PartRecordset = s.CatalogueDatabase->OpenRecordset(s.PartTable, dao::kSnapshot);
   if (s.PartRecordset->RecordCount() < 1) {
     BeepAndShow(s, kMsgEmptyTable);
@@ -99,13 +126,17 @@ bool OpenSizeRows(CommandState& s, RuleTables& rule, std::string_view keyField, 
 }
 
 double FieldValue(const dao::Recordset& recordset, std::string_view field) {
-  return recordset.Fields(field).AsDouble();
+  // A part's diameters (D, D1, ...) are above 0; its other lengths, and the clearances and depths
+  // of the rule tables (RD2, RP1, ...), may be 0.
+  const bool zeroAllowed = field.empty() || field.front() != 'D';
+  return CheckedLength(recordset.Fields(field).AsDouble(), zeroAllowed, recordset.Name(),
+                       "field \"" + std::string(field) + "\" of the row for the size");
 }
 
 Candidates CollectCandidates(CommandState& s, double size, int column,
                              std::optional<int> companionColumn,
                              std::optional<CandidateFilter> filter) {
-  assert(s.LinkRecordset && "OpenFamilyTables opens the link table before candidates are read");
+  KX_CHECK(s.LinkRecordset, "OpenFamilyTables opens the link table before candidates are read");
   const dao::Recordset& link = *s.LinkRecordset;
   const dao::Rows rows = ReadAllRows(*s.LinkRecordset);
 
@@ -115,8 +146,9 @@ Candidates CollectCandidates(CommandState& s, double size, int column,
   for (int r = 0; r < n; ++r) {
     if (!dao::Equals(rows[0][static_cast<std::size_t>(r)], size)) continue;
     if (filter && RowNumber(link, rows, filter->Column, r) != filter->Value) continue;
-    c.Values.push_back(RowNumber(link, rows, column, r));
-    if (companionColumn) c.Companions.push_back(RowNumber(link, rows, *companionColumn, r));
+    c.Values.push_back(RowLength(link, rows, column, r));
+    if (companionColumn)
+      c.Companions.push_back(RowLength(link, rows, *companionColumn, r, /*zeroAllowed=*/true));
   }
   return c;
 }

@@ -22,6 +22,7 @@ inline constexpr int kMsgEmptyTable = 951;      // catalogue or rule table witho
 inline constexpr int kMsgEmptyLinkTable = 952;  // link table without rows
 inline constexpr int kMsgNoCatalogueRow = 961;  // catalogue table has no row for the size
 inline constexpr int kMsgNoRuleRow = 962;       // rule table has no row for the size
+inline constexpr int kMsgAxisNotInStack = 959;  // the part's axis misses its plates
 
 // A number as written inside a search criterion: shortest decimal form with at most 15 significant
 // digits, "." whatever the locale, no exponent, no leading blank, "0." before fractions:

@@ -12,8 +12,6 @@
 namespace fendrel {
 namespace {
 
-constexpr int kMsgAxisNotInStack = 959;
-
 std::shared_ptr<cad::CadList> NewList(int sizeHint, int kind) {
   auto list = NewHost<cad::CadList>();
   list->Init(sizeHint, kind);

@@ -1,6 +1,7 @@
 // FrmMould: layout, events, the size preview and the "Mould" row.
 #include "fendrel/dialogs/frm_mould.h"
 
+#include "cad/check.h"
 #include "fendrel/build/build_sequence.h"
 #include "fendrel/build/number_text.h"
 #include "fendrel/build/plate_build.h"
@@ -59,23 +60,41 @@ void FrmMould::CmdOpt_Click() {
   SetDefaultButton("");
 }
 
+// Back closes this dialog and asks the command to show the chooser again once the chooser's
+// own display has ended, rather than showing it from here: a modal display inside this one, for
+// every Back and forth, would nest without bound.
 void FrmMould::CmdPrec_Click() {
   Unload();
-  TheFrmChoice(s_).ShowModal();
-  if (Loaded()) Hide();
+  s_.BackToChooser = true;
 }
+
+// What a mould can have, in millimetres: its centre (boxes 1 and 2) within 100 m of the origin,
+// the distances of its halves from the parting plane (boxes 3 and 4) not negative (the halves
+// would overlap) and at most 10 m.
+namespace {
+std::pair<double, double> BoxRange(int box) {
+  if (box <= 2) return {-100000, 100000};
+  return {0, 10000};
+}
+}  // namespace
 
 bool FrmMould::ReadBox(int box) {
   forms::Control& text = Control("Text" + std::to_string(box));
   double& value = s_.BaseDims[BaseDimOfBox(box)];
-  if (auto number = ParseNumber(text.Text())) {
+  const auto [low, high] = BoxRange(box);
+  const auto number = ParseNumber(text.Text());
+  if (number && *number >= low && *number <= high) {
     value = *number;
     return true;
   }
   const std::string typed = text.Text();
   text.SetText(ListText(value));
-  forms::MessageBox(Control("Label" + std::to_string(box)).Text() + " \"" + typed +
-                    "\": " + Msg(s_, msg::kNotANumber) + " " + ListText(value));
+  const std::string said = Control("Label" + std::to_string(box)).Text() + " \"" + typed + "\": ";
+  if (!number)
+    forms::MessageBox(said + Msg(s_, msg::kNotANumber) + " " + ListText(value));
+  else
+    forms::MessageBox(said + Msg(s_, msg::kOutOfRange) + " " + ListText(value) + " (" +
+                      ListText(low) + " .. " + ListText(high) + ")");
   return false;
 }
 
@@ -152,7 +171,7 @@ void ShowSizePreview(CommandState& s) {
 }
 
 void ReadMouldRow(CommandState& s) {
-  if (!s.PartRecordset) throw dao::Error("the size table is not open", {}, s.MouldTable);
+  KX_CHECK(s.PartRecordset, "FillSizeList opens the size table before its row is read");
   dao::Recordset& rs = *s.PartRecordset;
   const dao::Rows rows = ReadAllRows(rs);
   double* const targets[] = {
@@ -167,7 +186,7 @@ void ReadMouldRow(CommandState& s) {
     double values[std::size(targets)];
     // The whole row is read before any value is stored: a bad field leaves the state as it was.
     for (std::size_t k = 0; k < std::size(targets); ++k)
-      values[k] = RowNumber(rs, rows, static_cast<int>(k) + 1, i);
+      values[k] = RowLength(rs, rows, static_cast<int>(k) + 1, i);
     for (std::size_t k = 0; k < std::size(targets); ++k) *targets[k] = values[k];
   }
 }

@@ -22,5 +22,6 @@ inline constexpr int kEmptyTable = 982;
 inline constexpr int kNoThickness = 983;
 inline constexpr int kNoSizeChosen = 984;
 inline constexpr int kNoSizes = 985;
+inline constexpr int kOutOfRange = 986;  // a box holding a number no mould can have
 
 }  // namespace fendrel::msg

@@ -36,6 +36,11 @@ bool ParseNumber(const std::string& text, double& value) {
   return first != last && ec == std::errc() && end == last && std::isfinite(value);
 }
 
+// What a mould can have: its centre within the model's extent (100 m either side), its halves
+// at no negative distance from the parting plane (they would overlap) and at most 10 m from it.
+constexpr double kMaxPositionMm = 100000;
+constexpr double kMaxGapMm = 10000;
+
 bool ParsePair(const std::string& text, double& a, double& b) {
   const std::size_t comma = text.find(',');
   return comma != std::string::npos && ParseNumber(text.substr(0, comma), a) &&
@@ -77,16 +82,24 @@ int Build(const Args& args) {
       size = v;
     } else if (a == "--at") {
       if (!ParsePair(v, x, y)) return UsageError("build", "--at needs X,Y in millimetres");
+      if (std::abs(x) > kMaxPositionMm || std::abs(y) > kMaxPositionMm)
+        return UsageError("build", "--at " + v + ": X and Y lie from -100000 to 100000 mm");
       at = true;
     } else if (a == "--gaps") {
       if (!ParsePair(v, b4, b5)) return UsageError("build", "--gaps needs B4,B5 in millimetres");
+      if (b4 < 0 || b5 < 0 || b4 > kMaxGapMm || b5 > kMaxGapMm)
+        return UsageError("build", "--gaps " + v +
+                                       ": each lies from 0 to 10000 mm (a negative "
+                                       "gap makes the halves overlap)");
       gaps = true;
     } else if (a == "--thickness") {
       const std::size_t eq = v.find('=');
       double step = 0, mm = 0;
       if (eq == std::string::npos || !ParseNumber(v.substr(0, eq), step) ||
-          !ParseNumber(v.substr(eq + 1), mm) || mm <= 0)
-        return UsageError("build", "--thickness needs STEP=MM, e.g. 10=27");
+          !ParseNumber(v.substr(eq + 1), mm) || mm <= 0 || mm > kMaxGapMm)
+        return UsageError("build",
+                          "--thickness needs STEP=MM with MM above 0 and at most 10000, "
+                          "e.g. 10=27");
       if (!(step >= 10 && step <= 80) || step != static_cast<int>(step))
         return UsageError("build", "no plate step " + v.substr(0, eq));
       thickness[static_cast<int>(step)] = mm;

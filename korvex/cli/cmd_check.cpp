@@ -1,5 +1,7 @@
 // `korvex check DRAWING.kxd`: lists every pair of solids sharing more than 1 mm³, by CODE and
-// layer; screw threads in their plates are listed apart. Exit status 0 when nothing else overlaps.
+// layer; screw threads in their plates are listed apart. Exit status 0 when nothing else overlaps,
+// 1 when something does, 3 when the drawing cannot be read or checked (2 is a usage error), so
+// that a script never takes a missing or damaged file for a drawing with overlaps.
 #include <cstdio>
 
 #include "korvex/cli/command.h"
@@ -15,10 +17,20 @@ std::string Describe(const Document& doc, const SolidEntity& s) {
          std::to_string(s.tag) + ", layer " + doc.LayerName(s.layer) + "]";
 }
 
+constexpr int kOverlapsFound = 1;
+constexpr int kCannotCheck = 3;
+
 int Check(const Args& args) {
   if (args.size() != 1) return UsageError("check", "expected one drawing");
-  auto doc = Document::Load(args[0]);
-  const auto overlaps = FindOverlaps(*doc);
+  std::shared_ptr<Document> doc;
+  std::vector<Overlap> overlaps;
+  try {
+    doc = Document::Load(args[0]);
+    overlaps = FindOverlaps(*doc);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "korvex check: %s\n", e.what());
+    return kCannotCheck;
+  }
   int clashes = 0, threads = 0;
   for (bool thread : {false, true}) {
     for (const Overlap& o : overlaps) {
@@ -30,12 +42,14 @@ int Check(const Args& args) {
     }
   }
   std::printf("%d overlaps, %d screw threads\n", clashes, threads);
-  return clashes == 0 ? 0 : 1;
+  return clashes == 0 ? 0 : kOverlapsFound;
 }
 
 }  // namespace
 
-KORVEX_COMMAND(check, "check", "DRAWING.kxd  list solids that overlap (screw threads apart)",
+KORVEX_COMMAND(check, "check",
+               "DRAWING.kxd  list solids that overlap (screw threads apart); exit 0 none, "
+               "1 overlaps, 3 the drawing cannot be read",
                Check);
 
 }  // namespace korvex::cli

@@ -10,6 +10,7 @@
 #include "korvex/cli/plugin_run.h"
 #include "korvex/host/document.h"
 #include "korvex/host/host_classes.h"
+#include "korvex/io/file_write.h"
 #include "korvex/io/outputs.h"
 #include "platform/forms/scripted/scripted_backend.h"
 
@@ -20,18 +21,34 @@ constexpr const char* kUsage =
     "[--plugin CLASS] [--menu N] [--answers FILE] --out DIR  run a plug-in's menu command "
     "headless (default Fendrel.Class1, menu 1)";
 
-void WriteText(const std::filesystem::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-  if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
-}
+// A transcript of the largest mould is a few kilobytes; the caps only stop a device or a runaway
+// file from being read into memory.
+constexpr std::size_t kMaxAnswersBytes = 1 << 20;
+constexpr std::size_t kMaxAnswersLine = 4096;
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read the answers script " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text;
+  std::size_t lineLength = 0;
+  int line = 1;
+  char buffer[8192];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    for (std::streamsize i = 0; i < in.gcount(); ++i) {
+      if (buffer[i] == '\n') {
+        ++line;
+        lineLength = 0;
+      } else if (++lineLength > kMaxAnswersLine) {
+        throw std::runtime_error(path + " line " + std::to_string(line) + ": longer than " +
+                                 std::to_string(kMaxAnswersLine) + " bytes");
+      }
+    }
+    text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxAnswersBytes)
+      throw std::runtime_error(path + ": an answers script is at most " +
+                               std::to_string(kMaxAnswersBytes) + " bytes");
+  }
+  return text;
 }
 
 int Run(const Args& args) {
@@ -79,12 +96,16 @@ int RunPluginCommand(const char* commandName, const PluginRun& run) {
   if (run.timings) timings.Watch(*doc, *backend);
 
   std::filesystem::create_directories(run.out);
-  auto writeTranscript = [&] { WriteText(run.out / "transcript.txt", backend->TranscriptText()); };
+  auto writeTranscript = [&] {
+    WriteFileAtomically(run.out / "transcript.txt", backend->TranscriptText());
+  };
 
   std::string outcome;
+  std::vector<std::string> skipped;
   try {
     cad::ObjectPtr plugin = StartPlugin(run.plugin, std::string());
     outcome = RunMenuCommand(*plugin, run.menu);
+    skipped = SkippedParts(*plugin);
   } catch (const std::exception& e) {
     writeTranscript();
     forms::SetBackend(nullptr);
@@ -120,6 +141,13 @@ int RunPluginCommand(const char* commandName, const PluginRun& run) {
   std::printf("%s: %s, %zu solids; %zu files and transcript.txt in %s\n", run.plugin.c_str(),
               outcome.c_str(), doc->SolidCount(), files.size(), run.out.c_str());
   if (run.timings) std::printf("%s\n", timings.Line().c_str());
+  // A mould with parts missing is not what was asked for, even when the command ran to its end.
+  if (!skipped.empty()) {
+    std::fprintf(stderr, "korvex %s: %zu parts left out of the mould:\n", commandName,
+                 skipped.size());
+    for (const std::string& why : skipped) std::fprintf(stderr, "  %s\n", why.c_str());
+    return 1;
+  }
   return outcome == "completed" ? 0 : 1;
 }
 

@@ -14,6 +14,7 @@
 #include "korvex/host/recipe.h"
 #include "korvex/modeller/coaxial.h"
 #include "korvex/modeller/model_error.h"
+#include "korvex/modeller/model_extent.h"
 #include "korvex/modeller/shapes.h"
 
 namespace korvex {
@@ -275,7 +276,7 @@ void HostSolidModeller::Translate(cad::CadList& solids, const cad::CadVector& di
   Run([&] {
     const std::vector<SolidPtr> moving = DrawnList(solids, true);
     const gp_Vec d = shapes::CheckedDirection(VectorOf(direction));
-    if (!std::isfinite(distance)) throw ModelError(kStatusBadSize, "the distance is not finite");
+    CheckModelDistance(distance, "the distance");
     gp_Trsf move;
     move.SetTranslation(d.Normalized() * distance);
     for (const auto& s : moving) {
@@ -292,9 +293,8 @@ void HostSolidModeller::Rotate(cad::CadList& solids, const cad::CadVector& direc
     const std::vector<SolidPtr> moving = DrawnList(solids, true);
     const gp_Vec d = shapes::CheckedDirection(VectorOf(direction));
     const gp_Pnt p = PointOf(axisPoint);
-    if (!std::isfinite(angleDegrees) || !std::isfinite(p.X()) || !std::isfinite(p.Y()) ||
-        !std::isfinite(p.Z()))
-      throw ModelError(kStatusBadSize, "the axis point or the angle is not finite");
+    CheckModelPoint(p, "the axis point");
+    if (!std::isfinite(angleDegrees)) throw ModelError(kStatusBadSize, "the angle is not finite");
     gp_Trsf turn;
     turn.SetRotation(gp_Ax1(p, gp_Dir(d)), angleDegrees * M_PI / 180.0);
     for (const auto& s : moving) {

@@ -2,8 +2,6 @@
 // per solid its tag, layer, colour, attribute records and its shape as OCCT BRep text. See
 // docs/host-file-format.md.
 #include <BRepTools.hxx>
-#include <BRep_Builder.hxx>
-#include <Standard_Failure.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <climits>
@@ -16,6 +14,7 @@
 #include "korvex/io/file_write.h"
 #include "korvex/io/json_integer.h"
 #include "korvex/io/record_json.h"
+#include "korvex/io/shape_text.h"
 #include "korvex/io/text_check.h"
 
 namespace korvex {
@@ -28,14 +27,6 @@ std::string ShapeText(const TopoDS_Shape& shape) {
   std::ostringstream out;
   BRepTools::Write(shape, out, false, false, TopTools_FormatVersion_CURRENT);
   return out.str();
-}
-
-TopoDS_Shape ShapeFromText(const std::string& text) {
-  std::istringstream in(text);
-  TopoDS_Shape shape;
-  BRep_Builder builder;
-  BRepTools::Read(shape, in, builder);
-  return shape;
 }
 
 [[noreturn]] void Damaged(const std::filesystem::path& file, const std::string& why) {
@@ -123,13 +114,10 @@ std::shared_ptr<Document> Document::Load(const std::filesystem::path& file) {
         Damaged(file, "the shape of solid " + std::to_string(solid->tag) +
                           " does not match its check value (the file was changed or damaged)");
       try {
-        solid->shape = ShapeFromText(brep);
-      } catch (const Standard_Failure& e) {
-        Damaged(file,
-                "the shape of solid " + std::to_string(solid->tag) + ": " + e.GetMessageString());
+        solid->shape = ReadSolidText(brep);
+      } catch (const std::runtime_error& e) {
+        Damaged(file, "solid " + std::to_string(solid->tag) + ": " + e.what());
       }
-      if (solid->shape.IsNull())
-        Damaged(file, "the shape of solid " + std::to_string(solid->tag) + " is damaged");
       maxTag = std::max(maxTag, solid->tag);
       doc->solids_[solid->tag] = std::move(solid);
     }

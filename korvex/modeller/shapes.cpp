@@ -22,23 +22,19 @@
 #include <cmath>
 
 #include "korvex/modeller/model_error.h"
+#include "korvex/modeller/model_extent.h"
 
 namespace korvex::shapes {
 namespace {
 
 void CheckLength(double v, const char* what) {
-  if (!std::isfinite(v) || v <= 0)
-    throw ModelError(kStatusBadSize, std::string(what) + " must be a positive finite length");
-}
-
-bool Finite(const gp_Pnt& p) {
-  return std::isfinite(p.X()) && std::isfinite(p.Y()) && std::isfinite(p.Z());
+  CheckModelLength(v, what);
 }
 
 // The frame of a primitive: location, main (Z) direction and reference (X) direction, which must
 // not be parallel.
 gp_Ax2 Frame(const gp_Pnt& origin, const gp_Vec& main, const gp_Vec& reference) {
-  if (!Finite(origin)) throw ModelError(kStatusBadSize, "the origin is not a finite point");
+  CheckModelPoint(origin, "the origin");
   const gp_Vec n = CheckedDirection(main);
   const gp_Vec x = CheckedDirection(reference);
   if (n.Normalized().Crossed(x.Normalized()).Magnitude() < 1e-9)
@@ -109,8 +105,10 @@ TopoDS_Shape MakeCylinder(double radius, double height, const gp_Pnt& base, cons
 TopoDS_Shape MakeCone(double startRadius, double height, double angle, const gp_Pnt& start,
                       const gp_Vec& reference, const gp_Vec& axis) {
   CheckLength(height, "height");
-  if (!std::isfinite(startRadius) || startRadius < 0)
-    throw ModelError(kStatusBadSize, "the start radius must be finite and not negative");
+  if (!std::isfinite(startRadius) || startRadius < 0 || startRadius > 2 * kModelExtent)
+    throw ModelError(kStatusBadSize,
+                     "the start radius must be finite, not negative and within "
+                     "the model extent");
   if (!std::isfinite(angle) || std::abs(angle) >= M_PI / 2)
     throw ModelError(kStatusBadSize, "the cone angle must lie strictly between -90 and 90 degrees");
   const gp_Ax2 frame = Frame(start, axis, reference);

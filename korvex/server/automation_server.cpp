@@ -5,12 +5,16 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/timerfd.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "platform/com/class_table.h"
 #include "platform/com/proxy/socket_path.h"
@@ -18,10 +22,14 @@
 namespace korvex::server {
 
 namespace wire = com::wire;
+using Clock = std::chrono::steady_clock;
 
 struct AutomationServer::Client {
   Client(int fd, HostServices host) : fd(fd), session(std::move(host)) {}
   int fd;
+  Clock::time_point lastHeard = Clock::now();
+  // Since when the bytes held are the beginning of a message and nothing more.
+  std::optional<Clock::time_point> incompleteSince;
   Session session;
   wire::LineReader reader;
   std::string out;
@@ -88,8 +96,18 @@ std::unique_ptr<AutomationServer> AutomationServer::Start(ServerOptions options)
 
   server->epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
   server->wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (server->epoll_ < 0 || server->wake_ < 0) Fail(socket, std::strerror(errno));
-  for (int fd : {server->listen_, server->wake_}) {
+  server->tick_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  if (server->epoll_ < 0 || server->wake_ < 0 || server->tick_ < 0)
+    Fail(socket, std::strerror(errno));
+  // The sweep runs a few times per timeout, at most once a second.
+  const auto period = std::clamp(server->options_.incompleteTimeout / 4,
+                                 std::chrono::milliseconds(10), std::chrono::milliseconds(1000));
+  itimerspec every{};
+  every.it_interval.tv_sec = period.count() / 1000;
+  every.it_interval.tv_nsec = (period.count() % 1000) * 1000000;
+  every.it_value = every.it_interval;
+  ::timerfd_settime(server->tick_, 0, &every, nullptr);
+  for (int fd : {server->listen_, server->wake_, server->tick_}) {
     epoll_event ev{};
     ev.events = EPOLLIN;
     ev.data.fd = fd;
@@ -107,7 +125,15 @@ AutomationServer::~AutomationServer() {
       ::unlink(options_.socketPath.c_str());
   }
   if (wake_ >= 0) ::close(wake_);
+  if (tick_ >= 0) ::close(tick_);
   if (epoll_ >= 0) ::close(epoll_);
+}
+
+std::size_t AutomationServer::BufferedBytes() const {
+  std::size_t total = 0;
+  for (const auto& [fd, client] : clients_)
+    total += client->reader.Pending() + client->out.size() - client->outOffset;
+  return total;
 }
 
 void AutomationServer::Log(const std::string& text) const {
@@ -144,6 +170,12 @@ void AutomationServer::ProcessEvents() {
       continue;
     }
     if (fd == wake_) continue;
+    if (fd == tick_) {
+      std::uint64_t expirations;
+      [[maybe_unused]] auto got = ::read(tick_, &expirations, sizeof(expirations));
+      CloseStaleMessages();
+      continue;
+    }
     if (auto it = clients_.find(fd); it != clients_.end() && (events[i].events & EPOLLOUT))
       Flush(*it->second);  // may close the connection
     if (auto it = clients_.find(fd);
@@ -175,9 +207,11 @@ void AutomationServer::Accept() {
       ::close(fd);
       continue;
     }
-    if (clients_.size() >= options_.maxClients) {
+    if (clients_.size() >= options_.maxClients && !MakeRoom()) {
       Log("refused a connection: " + std::to_string(options_.maxClients) + " clients already");
-      ::close(fd);
+      Refuse(fd,
+             {wire::kTooManyClients, "too many clients: " + std::to_string(options_.maxClients) +
+                                         " connected and busy; try again later"});
       continue;
     }
     auto client = std::make_unique<Client>(fd, options_.host);
@@ -192,13 +226,60 @@ void AutomationServer::Accept() {
   }
 }
 
+bool AutomationServer::MakeRoom() {
+  const auto now = Clock::now();
+  Client* leave = nullptr;
+  for (auto& [fd, client] : clients_) {
+    if (now - client->lastHeard < options_.idleTimeout) continue;
+    const auto rank = [](const Client& c) {
+      return std::make_pair(c.session.HeldCount() > 0, c.lastHeard);
+    };
+    if (leave == nullptr || rank(*client) < rank(*leave)) leave = client.get();
+  }
+  if (leave == nullptr) return false;
+  Refuse(leave->fd,
+         {wire::kTimedOut, "idle for " + std::to_string(options_.idleTimeout.count() / 1000) +
+                               " s while every place was taken; closing the connection"});
+  Close(leave->fd, "closed an idle connection to make room for a new one");
+  return true;
+}
+
+void AutomationServer::Refuse(int fd, const wire::Error& error) {
+  // Best effort: the line fits in any empty socket buffer, and a peer that cannot take it is
+  // going anyway.
+  const std::string line = wire::Encode(wire::ErrorMessage(nullptr, error));
+  [[maybe_unused]] auto sent = ::send(fd, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  if (clients_.count(fd) == 0) ::close(fd);
+}
+
+void AutomationServer::CloseStaleMessages() {
+  const auto now = Clock::now();
+  std::vector<int> stale;
+  for (auto& [fd, client] : clients_)
+    // A client whose replies wait for it is not read from: its half message is not its fault.
+    if (!client->closing && client->incompleteSince &&
+        client->out.size() - client->outOffset < options_.maxPendingOutput &&
+        now - *client->incompleteSince >= options_.incompleteTimeout)
+      stale.push_back(fd);
+  for (int fd : stale) {
+    Client& client = *clients_.at(fd);
+    client.out += wire::Encode(wire::ErrorMessage(
+        nullptr, {wire::kTimedOut, "message begun and not ended within " +
+                                       std::to_string(options_.incompleteTimeout.count()) +
+                                       " ms; closing the connection"}));
+    client.closing = true;
+    Flush(client);  // may close the connection
+  }
+}
+
 void AutomationServer::Read(Client& client) {
   if (client.closing || client.out.size() - client.outOffset >= options_.maxPendingOutput) return;
   char buffer[65536];
   std::size_t total = 0;
-  while (total < (1u << 20)) {
+  while (total < (1u << 20) && client.reader.Pending() < options_.maxPendingInput) {
     const ssize_t got = ::recv(client.fd, buffer, sizeof(buffer), 0);
     if (got > 0) {
+      client.lastHeard = Clock::now();
       client.reader.Append(std::string_view(buffer, static_cast<std::size_t>(got)));
       total += static_cast<std::size_t>(got);
       if (client.reader.Oversized()) break;
@@ -215,13 +296,22 @@ void AutomationServer::Read(Client& client) {
 void AutomationServer::RunPending(Client& client) {
   const int fd = client.fd;
   std::size_t ran = 0;
+  bool drained = false;
   while (ran < options_.messagesPerTurn && !client.closing &&
          client.out.size() - client.outOffset < options_.maxPendingOutput) {
     auto message = client.reader.Next();
-    if (!message) break;
+    if (!message) {
+      drained = true;
+      break;
+    }
+    client.incompleteSince.reset();
     client.out += client.session.Reply(*message);
     ++ran;
   }
+  if (client.reader.Pending() == 0)
+    client.incompleteSince.reset();
+  else if (drained && !client.incompleteSince)
+    client.incompleteSince = Clock::now();
   if (client.reader.Oversized() && !client.closing) {
     client.out += wire::Encode(wire::ErrorMessage(
         nullptr,
@@ -254,6 +344,7 @@ void AutomationServer::Flush(Client& client) {
   }
   if (client.outOffset == client.out.size()) {
     client.out.clear();
+    if (client.out.capacity() > wire::kMaxMessageBytes) client.out.shrink_to_fit();
     client.outOffset = 0;
     if (client.closing) {
       Close(client.fd, "closed a connection after an oversized message");
@@ -269,7 +360,8 @@ void AutomationServer::UpdateInterest(Client& client) {
   std::uint32_t wanted = 0;
   const std::size_t waiting = client.out.size() - client.outOffset;
   // A peer that has hung up stays readable for ever: stop listening for it, or the loop spins.
-  if (!client.peerGone && !client.closing && waiting < options_.maxPendingOutput)
+  if (!client.peerGone && !client.closing && waiting < options_.maxPendingOutput &&
+      client.reader.Pending() < options_.maxPendingInput)
     wanted |= EPOLLIN | EPOLLRDHUP;
   if (waiting > 0) wanted |= EPOLLOUT;
   if (wanted == client.interest) return;

@@ -38,6 +38,8 @@ class Session : public CallContext {
 
   // Drops every object the client holds.
   void ReleaseAll();
+  // Distinct objects the client holds now.
+  std::size_t HeldCount() const { return objects_.size(); }
 
   cad::ObjectPtr Resolve(const Json& ref) override;
   Json Share(const cad::ObjectPtr& object) override;

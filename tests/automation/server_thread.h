@@ -7,8 +7,10 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -25,7 +27,8 @@ namespace korvex::test {
 class ServerThread {
  public:
   explicit ServerThread(std::filesystem::path socket,
-                        std::shared_ptr<Document> doc = Document::Create())
+                        std::shared_ptr<Document> doc = Document::Create(),
+                        const std::function<void(server::ServerOptions&)>& tune = {})
       : doc_(std::move(doc)), stop_(::eventfd(0, EFD_CLOEXEC)) {
     InstallHostClasses(doc_);
     server::ServerOptions options;
@@ -33,6 +36,7 @@ class ServerThread {
     options.host.dump = [d = doc_] { return DumpJson(*d); };
     options.host.save = [d = doc_](const std::string& path) { d->Save(path); };
     options.log = [](const std::string&) {};
+    if (tune) tune(options);
     server_ = server::AutomationServer::Start(std::move(options));
     thread_ = std::thread([this] { Loop(); });
   }
@@ -49,6 +53,8 @@ class ServerThread {
   server::AutomationServer& Server() { return *server_; }
   // Connections open after the server's last turn.
   std::size_t Clients() const { return clients_.load(); }
+  // The most bytes the server held for its clients after any of its turns.
+  std::size_t MaxBuffered() const { return maxBuffered_.load(); }
   // Waits (bounded) until the server has accepted `accepted` connections in all and seen every
   // one of them close.
   bool WaitForClosed(std::size_t accepted) const {
@@ -70,6 +76,7 @@ class ServerThread {
       if (fds[0].revents & POLLIN) server_->ProcessEvents();
       clients_ = server_->ClientCount();
       accepted_ = server_->AcceptedCount();
+      maxBuffered_ = std::max(maxBuffered_.load(), server_->BufferedBytes());
     }
   }
 
@@ -78,6 +85,7 @@ class ServerThread {
   std::unique_ptr<server::AutomationServer> server_;
   std::atomic<std::size_t> clients_{0};
   std::atomic<std::size_t> accepted_{0};
+  std::atomic<std::size_t> maxBuffered_{0};
   std::thread thread_;
 };
 

@@ -1,5 +1,6 @@
 // The type chooser and the size dialog driven by answers scripts: leaving, going back, the size
 // preview and the four boxes.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -106,6 +107,39 @@ TEST_F(DialogTest, TheBuildAfterACancelledPreviewHasOnlyItsOwnSolids) {
   EXPECT_EQ(doc->SolidCount(), 8u);
 }
 
+// Back and forth many times: every chooser and size dialog is shown as before, but the displays
+// never nest deeper than the chooser and the size dialog over it.
+TEST_F(DialogTest, BackAndForthDoesNotNestTheDialogs) {
+  std::string answers;
+  constexpr int kRounds = 200;
+  for (int i = 0; i < kRounds; ++i)
+    answers += "dialog FrmChoice\nclick Image" + std::to_string(1 + i % 3) +
+               "\ndialog FrmMould\nclick CmdPrec\n";
+  answers += "dialog FrmChoice\nescape\n";
+  auto scripted = forms::ScriptedBackend::FromText(answers, "answers");
+  int depth = 0, deepest = 0, shown = 0;
+  struct Nesting : ObservingBackend {
+    using ObservingBackend::ObservingBackend;
+    int* depth = nullptr;
+    int* deepest = nullptr;
+    void RunModal(forms::Form& form) override {
+      *deepest = std::max(*deepest, ++*depth);
+      ObservingBackend::RunModal(form);
+      --*depth;
+    }
+  };
+  auto nesting = std::make_shared<Nesting>(scripted, [&](forms::Form&) { ++shown; });
+  nesting->depth = &depth;
+  nesting->deepest = &deepest;
+  forms::SetBackend(nesting);
+  std::int32_t menu = 1;
+  EXPECT_EQ(plugin->KxExtMenuExec(menu), 1);
+  EXPECT_EQ(shown, 2 * kRounds + 1);
+  EXPECT_LE(deepest, 2);
+  EXPECT_EQ(plugin->CommandOutcome(), "cancelled");
+  EXPECT_TRUE(SolidsWithCode("K").empty());
+}
+
 // A table of fewer than 31 sizes preselects its last one. All boxes at 0: the preview is centred
 // on the origin with its lower face on the parting plane, at the thinnest thickness, with eight
 // markers starting on the parting plane.
@@ -179,6 +213,33 @@ TEST_F(DialogTest, NotANumberIsReportedAndTheOldValueKept) {
   auto plates = SolidsWithCode("K20");
   ASSERT_FALSE(plates.empty());
   EXPECT_DOUBLE_EQ(BoxMm(*plates[0])[0], 40 - 123);
+}
+
+// A number no mould can have is refused the same way: a centre beyond the model's extent, a
+// negative distance of a half from the parting plane (the halves would overlap).
+TEST_F(DialogTest, ANumberNoMouldCanHaveIsReportedAndTheOldValueKept) {
+  struct Case {
+    const char* box;
+    const char* typed;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"Text1", "1e20", "\"1e20\": M986 0 (-100000 .. 100000)"},
+      {"Text2", "-1e308", "\"-1e308\": M986 0 (-100000 .. 100000)"},
+      {"Text3", "-5", "\"-5\": M986 0 (0 .. 10000)"},
+      {"Text4", "20000", "\"20000\": M986 0 (0 .. 10000)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    const std::string transcript = RunCommand(
+        std::string("dialog FrmChoice\nclick Image1\ndialog FrmMould\nclick CmdOpt\n") + "type " +
+        c.box + " \"" + c.typed + "\"\nselect List1 \"246_296\"\nclick CmdOk\n");
+    EXPECT_NE(transcript.find(c.says), std::string::npos) << transcript;
+    EXPECT_EQ(plugin->CommandOutcome(), "completed");
+    auto plates = SolidsWithCode("K20");
+    ASSERT_FALSE(plates.empty());
+    EXPECT_DOUBLE_EQ(BoxMm(*plates[0])[0], -123);
+  }
 }
 
 }  // namespace

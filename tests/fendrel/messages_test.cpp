@@ -116,7 +116,7 @@ TEST(Readmess, ShippedFileFillsEveryNumberInUse) {
   for (int n = 550; n <= 553; ++n) used.push_back(n);
   for (int n = 558; n <= 564; ++n) used.push_back(n);
   for (int n = 600; n <= 604; ++n) used.push_back(n);
-  for (int n : {951, 952, 953, 954, 955, 956, 959, 960, 980, 981, 982, 983, 984, 985})
+  for (int n : {951, 952, 953, 954, 955, 956, 959, 960, 980, 981, 982, 983, 984, 985, 986})
     used.push_back(n);
   for (int n : used) EXPECT_FALSE(table[static_cast<std::size_t>(n)].empty()) << "message " << n;
 }

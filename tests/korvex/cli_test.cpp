@@ -68,6 +68,14 @@ TEST_F(CliTest, CheckCountsOverlapsAndThreadsApart) {
   EXPECT_NE(run.out.find("\"K20/ 100 100/ 20\""), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\"Z00/ 10x 10\""), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("1 overlaps, 1 screw threads\n"), std::string::npos) << run.out;
+
+  // A file that cannot be checked is not a drawing with overlaps.
+  std::ofstream(dir / "damaged.kxd") << "{\"format\": \"korvex-drawing\"";
+  for (const fs::path& unreadable : {dir / "missing.kxd", dir / "damaged.kxd"}) {
+    run = Korvex("check " + unreadable.string());
+    EXPECT_EQ(run.status, 3) << run.out;
+    EXPECT_NE(run.out.find(unreadable.filename().string()), std::string::npos) << run.out;
+  }
 }
 
 TEST_F(CliTest, DumpAndExportOfASavedDrawing) {
@@ -85,14 +93,55 @@ TEST_F(CliTest, DumpAndExportOfASavedDrawing) {
   EXPECT_EQ(run.out, DumpJson(*doc));
 
   run = Korvex("export " + file.string() + " " + (dir / "out").string());
-  for (const char* name :
-       {"drawing.kxd", "drawing.json", "mould.step", "mould.glb", "bom.csv", "bom.json"})
+  for (const char* name : {"drawing.kxd", "drawing.json", "mould.step", "mould.glb", "bom.csv",
+                           "bom.json", "bom.xlsx"})
     EXPECT_TRUE(fs::exists(dir / "out" / name)) << name << "\n" << run.out;
   EXPECT_EQ(run.status, fs::exists(dir / "out" / "mould.png") ? 0 : 1) << run.out;
 
   run = Korvex("dump " + (dir / "missing.kxd").string() + " x.json");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("missing.kxd"), std::string::npos) << run.out;
+}
+
+TEST_F(CliTest, AnswersScriptsAreReadWithinTheirCaps) {
+  std::ofstream(dir / "long-lines.txt") << "# one line\n" << std::string(5000, 'x') << "\n";
+  {
+    std::ofstream many(dir / "many-lines.txt");
+    for (int i = 0; i < 200000; ++i) many << "# a comment line\n";
+  }
+  struct Case {
+    std::string file;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"/dev/zero", "line 1: longer than 4096 bytes"},
+      {(dir / "long-lines.txt").string(), "line 2: longer than 4096 bytes"},
+      {(dir / "many-lines.txt").string(), "at most 1048576 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Outcome run = Korvex("run --answers " + c.file + " --out " + (dir / "out").string());
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+    EXPECT_FALSE(fs::exists(dir / "out"));
+  }
+}
+
+// Positions, gaps and thicknesses no mould can have are refused before anything is built.
+TEST_F(CliTest, BuildRefusesNumbersNoMouldCanHave) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"--at 1e308,1e308", "-100000 to 100000 mm"}, {"--at 1e20,0", "-100000 to 100000 mm"},
+      {"--gaps -5,0", "from 0 to 10000 mm"},        {"--gaps 0,1e9", "from 0 to 10000 mm"},
+      {"--thickness 10=1e300", "at most 10000"},
+  };
+  for (const auto& [arguments, says] : cases) {
+    SCOPED_TRACE(arguments);
+    const Outcome run = Korvex(std::string("build --type 1 --size 246_296 ") + arguments +
+                               " --out " + (dir / "out").string());
+    EXPECT_EQ(run.status, 2) << run.out;
+    EXPECT_NE(run.out.find(says), std::string::npos) << run.out;
+    EXPECT_FALSE(fs::exists(dir / "out"));
+  }
 }
 
 // Every command answers --help with its usage on stdout; --version prints the version.
@@ -124,6 +173,21 @@ TEST_F(CliTest, TheWindowWithoutADisplaySaysSo) {
         << run.out;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
   }
+}
+
+// A file the catalogue readers cannot take is refused naming it, and nothing is left behind.
+TEST_F(CliTest, ImportOfADamagedCatalogueWritesNothing) {
+  {
+    std::ofstream garbage(dir / "damaged.mdb", std::ios::binary);
+    for (int i = 0; i < 100000; ++i) garbage.put(static_cast<char>((i * 131 + 7) % 251));
+  }
+  const Outcome run = Korvex("catalogue import " + (dir / "damaged.mdb").string() + " " +
+                             (dir / "out.sqlite").string());
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("damaged.mdb"), std::string::npos) << run.out;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"damaged.mdb"});
 }
 
 }  // namespace

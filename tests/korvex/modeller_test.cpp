@@ -226,6 +226,18 @@ TEST_F(ModellerTest, BadInputGivesAStatusAndLeavesTheDrawingAlone) {
       {"translate by an infinite distance", [&] { modeller->Translate(*Solids(plate), *x, inf); }},
       {"rotate a list of numbers", [&] { modeller->Rotate(*numbers, *z, *o, 90); }},
       {"rotate by NaN degrees", [&] { modeller->Rotate(*Solids(plate), *z, *o, nan); }},
+      // Numbers no drawing can hold: the kernel would crash, loop or mesh for ever.
+      {"origin far outside",
+       [&] { modeller->CreateBox(0.1, 0.1, 0.1, *Point(1e20, 0, 0), *x, *z); }},
+      {"origin at 1e308",
+       [&] { modeller->CreateBox(0.1, 0.1, 0.1, *Point(1e308, 1e308, 0), *x, *z); }},
+      {"radius of 1e300", [&] { modeller->CreateCylinder(1e300, 0.1, *o, *x, *z); }},
+      {"length beyond the extent", [&] { modeller->CreateBox(201, 0.1, 0.1, *o, *x, *z); }},
+      {"length below a micrometre", [&] { modeller->CreateBox(1e-9, 0.1, 0.1, *o, *x, *z); }},
+      {"cone radius of 1e300", [&] { modeller->CreateCone(1e300, 0.01, 0.1, *o, *x, *z); }},
+      {"translate by 1e20", [&] { modeller->Translate(*Solids(plate), *x, 1e20); }},
+      {"rotate about a far point",
+       [&] { modeller->Rotate(*Solids(plate), *z, *Point(0, 1e20, 0), 90); }},
   };
   for (const auto& [name, run] : cases) {
     SCOPED_TRACE(name);

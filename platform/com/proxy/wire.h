@@ -38,6 +38,8 @@ enum ErrorCode : int {
   kUnknownObject = -32001,    // a {"$ref"} the connection does not hold
   kMessageTooLarge = -32002,  // the connection is closed after this reply
   kTooManyObjects = -32003,
+  kTooManyClients = -32004,  // sent to a connection refused for want of a place, then closed
+  kTimedOut = -32005,        // half a message left too long; the connection is closed after it
 };
 
 // Splits a byte stream into messages at '\n' (a '\r' before it is dropped; empty lines are

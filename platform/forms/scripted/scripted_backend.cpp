@@ -267,7 +267,7 @@ void ScriptedBackend::Beep() {
   impl_->Record("# beep");
 }
 
-void ScriptedBackend::Note(std::string text) {
+void ScriptedBackend::Note(const std::string& text) {
   size_t pos = 0;
   while (true) {
     size_t end = text.find('\n', pos);

@@ -40,7 +40,7 @@ class ScriptedBackend : public Backend {
   void Beep() override;
 
   // Adds the text to the transcript as comment lines ("# text"), one per line of the text.
-  void Note(std::string text);
+  void Note(const std::string& text) override;
 
   // The first error met while running, if any: the message thrown may not reach the caller intact
   // (a plug-in reports it in its own words).
