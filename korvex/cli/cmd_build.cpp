@@ -104,6 +104,7 @@ int Build(const Args& args) {
     if (choice == choiceOfLine.end()) return std::string();
     std::string valid;
     for (const std::string& entry : failure.entries) valid += (valid.empty() ? "" : ", ") + entry;
+    if (valid.empty()) valid = "none";
     if (choice->second == "size")
       return "the catalogue has no mould size \"" + size + "\"; its sizes: " + valid;
     const int step = std::stoi(choice->second);

@@ -32,7 +32,7 @@ int Window(const Args& args) {
   std::fprintf(stderr,
                "korvex: built without a window (FENDREL_HEADLESS); see korvex --help for the "
                "commands of the command line\n");
-  return 1;
+  return forms::kNoDisplayStatus;
 #endif
 }
 

@@ -168,7 +168,9 @@ TEST_F(CliTest, TheWindowWithoutADisplaySaysSo) {
   for (const char* args : {"", "window", "--open x.kxd"}) {
     const Outcome run = Korvex(args, "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM");
     EXPECT_EQ(run.status, 2) << args << "\n" << run.out;
-    EXPECT_NE(run.out.find("no display"), std::string::npos) << run.out;
+    EXPECT_TRUE(run.out.find("no display") != std::string::npos ||
+                run.out.find("without a window") != std::string::npos)
+        << run.out;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
   }
 }
