@@ -2,7 +2,8 @@
 // drawing's layers.
 //
 // Units: the model unit is the metre and angles are radians. ToModelUnits divides a length in
-// millimetres by 1000 in place; FromModelUnits multiplies it back.
+// millimetres by 1000 in place; FromModelUnits multiplies it back and rounds to whole nanometres,
+// so a measured length equal to a listed one compares equal.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-# The layering of design.md as a build rule: the plug-in and Parvane link only the host object
+# The layering of docs/architecture.md as a build rule: the plug-in and Parvane link only the host object
 # model and the toolkit-free halves of the platform. Naming OCCT, Qt, SQLite or mdbtools in their
 # targets fails the configure step.
 function(fendrel_check_links target)

@@ -1,9 +1,9 @@
 // Cmdok_Click: the plate steps and component sets of the three mould types, as tables.
 #include "fendrel/build/build_sequence.h"
 
-#include <cassert>
 #include <span>
 
+#include "cad/check.h"
 #include "fendrel/build/frm_spess.h"
 #include "fendrel/build/plate_build.h"
 #include "fendrel/build/plate_layout.h"
@@ -132,7 +132,7 @@ void RunPlateStep(CommandState& s, const PlateStepRow& row) {
 
 void RunComponentSet(CommandState& s, const ComponentSetRow& row) {
   const Driver* driver = FindDriver(row.Family);
-  assert(driver && "every family of the set tables has a driver");
+  KX_CHECK(driver, "every family of the set tables has a driver");
   struct Corner {
     double sx, sy;
   };

@@ -3,6 +3,7 @@
 // step of a build.
 #include "fendrel/build/plate_build.h"
 
+#include "cad/check.h"
 #include "fendrel/build/plate_layout.h"
 #include "fendrel/catalogue/catalogue.h"
 #include "fendrel/dialogs/frm_mould.h"
@@ -15,7 +16,7 @@ namespace fendrel {
 
 void LoadThicknessChoices(CommandState& s, const std::string& linkTable) {
   std::fill(s.ThicknessChoices.begin(), s.ThicknessChoices.end(), 0.0);
-  if (!s.CatalogueDatabase) throw dao::Error("the catalogue is not open", {}, linkTable);
+  KX_CHECK(s.CatalogueDatabase, "OpenCatalogue runs before a plate's thickness choices are read");
   s.LinkRecordset = s.CatalogueDatabase->OpenRecordset(linkTable, dao::kSnapshot);
   dao::Recordset& rs = *s.LinkRecordset;
   if (rs.RecordCount() < 1) {

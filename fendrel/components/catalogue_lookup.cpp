@@ -2,10 +2,10 @@
 // lengths from a link table, their sort and the two selection rules.
 #include "fendrel/components/catalogue_lookup.h"
 
-#include <cassert>
 #include <charconv>
 #include <cmath>
 
+#include "cad/check.h"
 #include "fendrel/catalogue/catalogue.h"
 #include "fendrel/components/pin_messages.h"
 #include "fendrel/shell/messages.h"
@@ -80,7 +80,7 @@ void BeepAndShow(CommandState& s, int message, std::string_view detail) {
 }
 
 bool OpenPartTable(CommandState& s) {
-  assert(s.CatalogueDatabase && "OpenCatalogue runs before a family lookup");
+  KX_CHECK(s.CatalogueDatabase, "OpenCatalogue runs before a family lookup");
   s.PartRecordset = s.CatalogueDatabase->OpenRecordset(s.PartTable, dao::kSnapshot);
   if (s.PartRecordset->RecordCount() < 1) {
     BeepAndShow(s, kMsgEmptyTable);
@@ -136,7 +136,7 @@ double FieldValue(const dao::Recordset& recordset, std::string_view field) {
 Candidates CollectCandidates(CommandState& s, double size, int column,
                              std::optional<int> companionColumn,
                              std::optional<CandidateFilter> filter) {
-  assert(s.LinkRecordset && "OpenFamilyTables opens the link table before candidates are read");
+  KX_CHECK(s.LinkRecordset, "OpenFamilyTables opens the link table before candidates are read");
   const dao::Recordset& link = *s.LinkRecordset;
   const dao::Rows rows = ReadAllRows(*s.LinkRecordset);
 

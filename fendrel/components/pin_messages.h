@@ -5,7 +5,7 @@
 namespace fendrel {
 
 inline constexpr int kMsgNoFixingLength = 970;      // Z03, Z00: no fixing length fits; pin left out
-inline constexpr int kMsgLongestPinLength = 971;    // Z41: every length short; the longest ordered
+inline constexpr int kMsgNoPinLongEnough = 971;     // Z41: every length short; pin left out
 inline constexpr int kMsgNoLengthListed = 972;      // no length listed for the size; left out
 inline constexpr int kMsgNoScrewWithinDepth = 973;  // Z31 after 960: no length allowed; left out
 inline constexpr int kMsgNoScrewLinkRow = 974;  // Z31: no link row for size and length; left out

@@ -1,8 +1,7 @@
 // The Z11 guide bush: driver, catalogue lookup and builder.
 #include "fendrel/components/z11.h"
 
-#include <cassert>
-
+#include "cad/check.h"
 #include "fendrel/build/bom_record.h"
 #include "fendrel/build/number_text.h"
 #include "fendrel/build/principale.h"
@@ -99,7 +98,7 @@ bool BuildEnvelope(CommandState& s, short Colour, const std::string& LayerName) 
 }  // namespace
 
 void PlaceZ11(CommandState& s, DriverArgs& args) {
-  assert(args.TargetPlate && "the build sequence names the plate record the part sits in");
+  KX_CHECK(args.TargetPlate, "the build sequence names the plate record the part sits in");
   SetFamilyTables(s, {.PartTable = "Z11",
                       .PartLinkTable = "Z11_Link",
                       .RuleDbPath = kRuleDbPath,

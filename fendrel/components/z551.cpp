@@ -1,8 +1,7 @@
 // The Z551 support column: driver, catalogue lookup and builder.
 #include "fendrel/components/z551.h"
 
-#include <cassert>
-
+#include "cad/check.h"
 #include "fendrel/build/bom_record.h"
 #include "fendrel/build/number_text.h"
 #include "fendrel/components/catalogue_lookup.h"
@@ -57,7 +56,7 @@ bool BuildEnvelope(CommandState& s) {
 }  // namespace
 
 void PlaceZ551(CommandState& s, DriverArgs& args) {
-  assert(args.TargetPlate && "the build sequence names the plate record the part sits in");
+  KX_CHECK(args.TargetPlate, "the build sequence names the plate record the part sits in");
   s.PartTable = "Z551";
   RunDriverSteps(
       s, {

@@ -1,6 +1,7 @@
 // FrmChoice and the size list it fills.
 #include "fendrel/dialogs/frm_choice.h"
 
+#include "cad/check.h"
 #include "fendrel/build/frm_spess.h"
 #include "fendrel/catalogue/catalogue.h"
 #include "fendrel/dialogs/frm_mould.h"
@@ -51,7 +52,7 @@ FrmChoice& TheFrmChoice(CommandState& s) {
 }
 
 void FillSizeList(CommandState& s) {
-  if (!s.CatalogueDatabase) throw dao::Error("the catalogue is not open", {}, s.MouldTable);
+  KX_CHECK(s.CatalogueDatabase, "OpenCatalogue runs before the size list is filled");
   s.PartRecordset = s.CatalogueDatabase->OpenRecordset(s.MouldTable, dao::kSnapshot);
   dao::Recordset& rs = *s.PartRecordset;
   forms::Control& list = TheFrmMould(s).Control("List1");

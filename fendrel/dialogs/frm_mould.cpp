@@ -1,6 +1,7 @@
 // FrmMould: layout, events, the size preview and the "Mould" row.
 #include "fendrel/dialogs/frm_mould.h"
 
+#include "cad/check.h"
 #include "fendrel/build/build_sequence.h"
 #include "fendrel/build/number_text.h"
 #include "fendrel/build/plate_build.h"
@@ -170,7 +171,7 @@ void ShowSizePreview(CommandState& s) {
 }
 
 void ReadMouldRow(CommandState& s) {
-  if (!s.PartRecordset) throw dao::Error("the size table is not open", {}, s.MouldTable);
+  KX_CHECK(s.PartRecordset, "FillSizeList opens the size table before its row is read");
   dao::Recordset& rs = *s.PartRecordset;
   const dao::Rows rows = ReadAllRows(rs);
   double* const targets[] = {
@@ -199,6 +200,15 @@ void DeletePreviewMarkers(CommandState& s) {
     if (!ModellerOk(s)) return;
   }
   Use(s.CadSystem).Redraw();
+}
+
+void DeleteSizePreview(CommandState& s) {
+  DeletePreviewMarkers(s);
+  if (!ModellerOk(s)) return;
+  const std::shared_ptr<cad::Solid>& preview = s.PlateRecords[1].Solid;
+  if (!preview || preview->Tag() == 0) return;
+  Use(s.SolidModeller).Delete(*preview);
+  if (ModellerOk(s)) Use(s.CadSystem).Redraw();
 }
 
 }  // namespace fendrel

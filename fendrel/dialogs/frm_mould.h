@@ -38,6 +38,9 @@ void ShowSizePreview(CommandState& s);
 void ReadMouldRow(CommandState& s);
 // Deletes the eight marker solids; a failed deletion stops there.
 void DeletePreviewMarkers(CommandState& s);
+// Deletes the preview plate and its markers, for a command that ends before the size is built on:
+// nobody owns them afterwards, and the next command's axes would cross them.
+void DeleteSizePreview(CommandState& s);
 
 // The BaseDims element that text box 1 to 4 holds.
 int BaseDimOfBox(int box);

@@ -8,6 +8,7 @@
 
 #include "fendrel/catalogue/catalogue.h"
 #include "fendrel/dialogs/frm_choice.h"
+#include "fendrel/dialogs/frm_mould.h"
 #include "fendrel/shell/command_reset.h"
 #include "fendrel/shell/message_numbers.h"
 #include "fendrel/shell/messages.h"
@@ -70,18 +71,20 @@ std::int16_t Class1::KxExtStartUp(std::string& MenuFile, std::string Reserved) {
 std::int16_t Class1::KxExtMenuExec(std::int32_t& MenuID) {
   CommandState& s = *state_;
   skipped_.clear();
-  if (MenuID == 1) {
-    try {
+  try {
+    if (MenuID == 1) {
       InitPiastre();
       RunMouldCommand(s);
       outcome_ = s.BuildCompleted ? "completed" : "cancelled";
       skipped_ = s.SkippedParts;
-    } catch (const std::exception& e) {
-      Fail(e.what());
+      // A cancelled command leaves the drawing as it found it.
+      if (!s.BuildCompleted) DeleteSizePreview(s);
+    } else {
+      outcome_ = "failed: bad menu choice " + std::to_string(MenuID);
+      forms::MessageBox("Bad menu choice!");
     }
-  } else {
-    forms::MessageBox("Bad menu choice!");
-    outcome_ = "failed: bad menu choice " + std::to_string(MenuID);
+  } catch (const std::exception& e) {
+    Fail(e.what());
   }
   PulisciLeVariabili();
   return 1;

@@ -1,10 +1,13 @@
 // Reading "Messages.txt": comment lines, the leading number of a data line, and its text.
 #include "fendrel/shell/messages.h"
 
+#include "cad/text_encoding.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <string_view>
 
 namespace fendrel {
@@ -60,9 +63,14 @@ void ReadMessageFile(const std::filesystem::path& file,
                      std::array<std::string, kMessageCount>& table) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw MessageFileError("cannot read the message file " + file.string());
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) throw MessageFileError("cannot read the message file " + file.string());
+  // Saved as UTF-8 or in a Western single-byte code page: the texts go on as UTF-8 either way.
+  std::istringstream text(cad::Utf8FromSingleByte(bytes.str()));
   std::string line;
   int lineNumber = 0;
-  while (std::getline(in, line)) {
+  while (std::getline(text, line)) {
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find('\'') != std::string::npos) continue;
@@ -76,7 +84,6 @@ void ReadMessageFile(const std::filesystem::path& file,
                              std::to_string(kMessageCount - 1));
     table[static_cast<std::size_t>(number)] = line.substr(comma + 1);
   }
-  if (in.bad()) throw MessageFileError("cannot read the message file " + file.string());
 }
 
 void Readmess(CommandState& s) {

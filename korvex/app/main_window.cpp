@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <exception>
 
+#include "korvex/app/about_box.h"
 #include "korvex/app/automation_link.h"
 #include "korvex/app/exports.h"
 #include "korvex/app/layer_panel.h"
@@ -238,6 +239,9 @@ void MainWindow::BuildMenus() {
   tools->addActions(pluginMenu_->actions());
   tools->addSeparator();
   tools->addAction(fit);
+
+  QMenu* help = menuBar()->addMenu(tr("&Help"));
+  help->addAction(tr("&About..."), this, [this] { ShowAbout(this); });
 }
 
 void MainWindow::BuildPluginMenu() {

@@ -56,4 +56,8 @@ void ScriptedWindowBackend::DoEvents() {
   QCoreApplication::processEvents();
 }
 
+void ScriptedWindowBackend::Note(const std::string& text) {
+  script_->Note(text);
+}
+
 }  // namespace korvex::app

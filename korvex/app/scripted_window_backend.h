@@ -33,6 +33,7 @@ class ScriptedWindowBackend : public forms::Backend {
   int ShowMessageBox(const forms::MessageBoxRequest& request) override;
   void Beep() override;
   void DoEvents() override;
+  void Note(const std::string& text) override;
 
  private:
   std::shared_ptr<forms::ScriptedBackend> script_;

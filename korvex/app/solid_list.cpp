@@ -5,12 +5,13 @@
 #include <array>
 
 #include "korvex/host/document.h"
+#include "korvex/io/bom.h"
 
 namespace korvex::app {
 namespace {
 
 constexpr int kTagRole = Qt::UserRole + 1;
-// The bill-of-materials keys shown, in their columns after the tag and the layer.
+// The bill-of-materials keys shown, in their columns after the tag, the layer and the position.
 constexpr std::array<const char*, 5> kKeys = {"DESCRIPTION", "DIMENSION", "MATERIAL", "TREATMENT",
                                               "CODE"};
 
@@ -23,9 +24,9 @@ const AttributeData* BomRecord(const SolidEntity& solid) {
 }  // namespace
 
 SolidList::SolidList(QWidget* parent) : QTreeWidget(parent) {
-  setColumnCount(2 + static_cast<int>(kKeys.size()));
-  setHeaderLabels({tr("Tag"), tr("Layer"), tr("Description"), tr("Dimension"), tr("Material"),
-                   tr("Treatment"), tr("Code")});
+  setColumnCount(3 + static_cast<int>(kKeys.size()));
+  setHeaderLabels({tr("Tag"), tr("Layer"), tr("Pos."), tr("Description"), tr("Dimension"),
+                   tr("Material"), tr("Treatment"), tr("Code")});
   setRootIsDecorated(false);
   setAlternatingRowColors(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -42,16 +43,21 @@ void SolidList::Refresh(const Document& doc) {
   quiet_ = true;
   clear();
   QList<QTreeWidgetItem*> items;
+  const std::map<int, int> positions = BomPositions(doc);
   for (const SolidPtr& solid : doc.Solids()) {
     auto* item = new QTreeWidgetItem;
     item->setData(0, kTagRole, solid->tag);
     item->setText(0, QString::number(solid->tag));
     item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
     item->setText(1, QString::fromStdString(doc.LayerName(solid->layer)));
+    if (const auto position = positions.find(solid->tag); position != positions.end()) {
+      item->setText(2, QString::number(position->second));
+      item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+    }
     if (const AttributeData* record = BomRecord(*solid)) {
       for (std::size_t k = 0; k < kKeys.size(); ++k)
         if (const std::string* text = record->Text(kKeys[k]))
-          item->setText(2 + static_cast<int>(k), QString::fromStdString(*text).trimmed());
+          item->setText(3 + static_cast<int>(k), QString::fromStdString(*text).trimmed());
     }
     items.push_back(item);
   }

@@ -1,6 +1,6 @@
-// The list of the drawing's solids with their bill-of-materials texts (the "MOULD" record:
-// description, dimension, material, treatment, code). Picking a row selects the solid in the view;
-// a solid picked in the view is selected here.
+// The list of the drawing's solids with their bill-of-materials position number and texts (the
+// "MOULD" record: description, dimension, material, treatment, code). Picking a row selects the
+// solid in the view; a solid picked in the view is selected here.
 #pragma once
 
 #include <QTreeWidget>

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <locale>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -48,21 +47,13 @@ bool ParsePair(const std::string& text, double& a, double& b) {
          ParseNumber(text.substr(comma + 1), b);
 }
 
-// A number as the dialogs show and read it: shortest form, the user's decimal separator.
-std::string DialogNumber(double value) {
+// A number as answers scripts write it: shortest form, "." as separator in every locale.
+std::string ScriptNumber(double value) {
   char buffer[64];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value == 0 ? 0.0 : value,
                                  std::chars_format::general, 15);
   (void)ec;
-  std::string text(buffer, end);
-  char point = '.';
-  try {
-    point = std::use_facet<std::numpunct<char>>(std::locale("")).decimal_point();
-  } catch (const std::exception&) {
-  }
-  for (char& c : text)
-    if (c == '.') c = point;
-  return text;
+  return std::string(buffer, end);
 }
 
 int Build(const Args& args) {
@@ -124,31 +115,56 @@ int Build(const Args& args) {
   const std::vector<int>& steps = PlateSteps(type);
   for (const auto& [step, mm] : thickness) {
     (void)mm;
-    if (std::find(steps.begin(), steps.end(), step) == steps.end())
+    if (std::find(steps.begin(), steps.end(), step) == steps.end()) {
+      std::string valid;
+      for (int each : steps) valid += (valid.empty() ? "" : ", ") + std::to_string(each);
       return UsageError("build", "mould type " + std::to_string(type) + " has no plate step " +
-                                     std::to_string(step));
+                                     std::to_string(step) + "; its plate steps: " + valid);
+    }
   }
 
   using forms::script::Quote;
+  // The answers, one line at a time; the lines that name the user's choices are kept, so that an
+  // answer the dialogs cannot follow is reported as the choice it stands for.
   std::ostringstream s;
-  s << "# korvex build --type " << type << " --size " << size << "\n";
-  s << "dialog FrmChoice\nclick Image" << type << "\n";
-  s << "dialog FrmMould\nselect List1 " << Quote(size) << "\n";
+  int line = 0;
+  std::map<int, std::string> choiceOfLine;
+  const auto add = [&](const std::string& text) {
+    s << text << "\n";
+    return ++line;
+  };
+  add("# korvex build --type " + std::to_string(type) + " --size " + size);
+  add("dialog FrmChoice");
+  add("click Image" + std::to_string(type));
+  add("dialog FrmMould");
+  choiceOfLine[add("select List1 " + Quote(size))] = "size";
   if (at || gaps) {
-    s << "click CmdOpt\n";
+    add("click CmdOpt");
     const double values[] = {x, y, b4, b5};
     for (int box = 1; box <= 4; ++box)
-      s << "type Text" << box << " " << Quote(DialogNumber(values[box - 1])) << "\n";
+      add("type Text" + std::to_string(box) + " " + Quote(ScriptNumber(values[box - 1])));
   }
-  s << "click CmdOk\n";
+  add("click CmdOk");
   for (int step : steps) {
-    s << "# plate step " << step << "\ndialog FrmSpess\n";
+    add("# plate step " + std::to_string(step));
+    add("dialog FrmSpess");
     if (auto it = thickness.find(step); it != thickness.end())
-      s << "select List1 " << Quote(DialogNumber(it->second)) << "\n";
-    s << "click CmdOk\n";
+      choiceOfLine[add("select List1 " + Quote(ScriptNumber(it->second)))] = std::to_string(step);
+    add("click CmdOk");
   }
   run.answers = s.str();
   run.answersName = "the answers of korvex build";
+  run.explainFailure = [choiceOfLine, size, thickness](const forms::ScriptFailure& failure) {
+    const auto choice = choiceOfLine.find(failure.line);
+    if (choice == choiceOfLine.end()) return std::string();
+    std::string valid;
+    for (const std::string& entry : failure.entries) valid += (valid.empty() ? "" : ", ") + entry;
+    if (choice->second == "size")
+      return "the catalogue has no mould size \"" + size + "\"; its sizes: " + valid;
+    const int step = std::stoi(choice->second);
+    return "plate step " + choice->second + " of size " + size + " offers no thickness of " +
+           ScriptNumber(thickness.at(step)) + " mm; it offers: " + valid;
+  };
   return RunPluginCommand("build", run);
 }
 

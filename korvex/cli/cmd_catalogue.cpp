@@ -1,20 +1,50 @@
-// `korvex catalogue import FILE.mdb OUT.sqlite`: copies a Jet catalogue into an SQLite catalogue,
-// table by table, with column types and values, so that a supplier's own file can replace the
-// shipped one. OUT is replaced only once the whole copy is written. The Jet library can loop on a
-// damaged file and print warnings without end: the copy runs in a child with a time, memory and
-// output bound, and the library's warnings are shown only with --library-messages.
+// `korvex catalogue import FILE.mdb OUT.sqlite [--supplier NAME]`: copies a Jet catalogue into an
+// SQLite catalogue, table by table, with column types and values, so that a supplier's own file
+// can replace the shipped one. OUT is replaced only once the whole copy is written; its table
+// Metadata says which file it came from, whose it is and when it was imported.
+// The Jet library can loop on a damaged file and print warnings without end: the copy runs in a
+// child with a time, memory and output bound, and the library's warnings are shown only with
+// --library-messages.
+// `korvex catalogue check DIR`: runs the catalogue checker on the Hasco and rule files of a folder.
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 
 #include "korvex/cli/command.h"
+#include "korvex/cli/stdout_file.h"
 #include "korvex/io/fenced_child.h"
 #include "platform/dao/copy_catalogue.h"
 #include "platform/dao/dao.h"
+#include "tools/catalogue/catalogue_check.h"
 
 namespace korvex::cli {
 namespace {
+
+namespace fs = std::filesystem;
+
+std::string TodayUtc() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
+  return text;
+}
+
+dao::TableData ImportMetadata(const fs::path& source, const std::string& supplier) {
+  dao::TableData t;
+  t.name = "Metadata";
+  t.columns = {{"KEY", dao::ColumnType::Text}, {"VALUE", dao::ColumnType::Text}};
+  const std::string date = TodayUtc();
+  t.rows = {{"NOTICE", "Imported from the supplier's file " + source.filename().string()},
+            {"SOURCE", source.filename().string()},
+            {"SUPPLIER", supplier},
+            {"DATE", date}};
+  return t;
+}
 
 // The temporaries the SQLite writer makes beside `target` (its name, ".tmp-", six characters).
 std::set<std::filesystem::path> Temporaries(const std::filesystem::path& target) {
@@ -30,72 +60,126 @@ std::set<std::filesystem::path> Temporaries(const std::filesystem::path& target)
   return found;
 }
 
-int Catalogue(const Args& given) {
-  Args args = given;
+int Import(const Args& args) {
+  std::string supplier = "HASCO";
   bool libraryMessages = false;
-  if (auto it = std::find(args.begin(), args.end(), "--library-messages"); it != args.end()) {
-    libraryMessages = true;
-    args.erase(it);
+  std::vector<std::string> files;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--supplier") {
+      if (++i == args.size()) return UsageError("catalogue", "--supplier takes a name");
+      supplier = args[i];
+    } else if (args[i] == "--library-messages") {
+      libraryMessages = true;
+    } else {
+      files.push_back(args[i]);
+    }
   }
-  if (args.empty() || args[0] != "import")
-    return UsageError("catalogue", "the only subcommand is import");
-  if (args.size() != 3)
+  if (files.size() != 2)
     return UsageError("catalogue", "import takes a Jet file and an output file");
-  const std::string& source = args[1];
-  const std::string& target = args[2];
+  const std::string& source = files[0];
+  const std::string& target = files[1];
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(source, ec)) {
+  if (!fs::is_regular_file(source, ec)) {
     std::fprintf(stderr, "korvex catalogue: %s: no such file\n", source.c_str());
     return 1;
   }
-  if (std::filesystem::exists(target, ec) && std::filesystem::equivalent(source, target, ec)) {
+  if (fs::exists(target, ec) && fs::equivalent(source, target, ec)) {
     std::fprintf(stderr, "korvex catalogue: %s: the output may not be the input\n", target.c_str());
     return 1;
   }
+  // With "-" the catalogue file alone goes to standard output; the table counts to stderr.
+  std::FILE* report = IsStdout(target) ? stderr : stdout;
   const FenceLimits limits;
-  const auto temporariesBefore = Temporaries(target);
-  const FencedResult copy = RunFenced(
-      [&] {
-        for (const auto& table : dao::CopyToSqlite(source, target))
-          std::printf("%-24s %zu rows\n", table.name.c_str(), table.rows);
-        return 0;
-      },
-      limits);
-  if (libraryMessages && copy.noiseBytes > 0) {
-    std::fwrite(copy.noise.data(), 1, copy.noise.size(), stderr);
-    if (copy.noiseBytes > copy.noise.size())
-      std::fprintf(stderr, "korvex catalogue: ... %zu more bytes of library messages\n",
-                   copy.noiseBytes - copy.noise.size());
-  }
-  if (copy.exitCode != 0) {
-    // A child ended at the bound leaves its temporary beside the output.
-    for (const auto& tmp : Temporaries(target))
-      if (!temporariesBefore.count(tmp)) std::filesystem::remove(tmp, ec);
-    // The reader's own errors name the file; a child ended at a bound is named here.
-    const std::string failure = copy.Failure(limits);
-    if (failure.empty())
-      std::fprintf(stderr, "korvex catalogue: %s", copy.result.c_str());
-    else
-      std::fprintf(stderr, "korvex catalogue: %s: the reader %s; nothing was imported\n",
-                   source.c_str(), failure.c_str());
-    if (!libraryMessages && copy.noiseBytes > 0)
-      std::fprintf(stderr,
-                   "korvex catalogue: the Jet library wrote %zu bytes of messages; "
-                   "--library-messages shows them\n",
-                   copy.noiseBytes);
+  bool copied = false;
+  try {
+    WriteFileOrStdout(target, ".sqlite", [&](const fs::path& file) {
+      const auto temporariesBefore = Temporaries(file);
+      const FencedResult copy = RunFenced(
+          [&] {
+            for (const auto& table :
+                 dao::CopyToSqlite(source, file.string(), {ImportMetadata(source, supplier)}))
+              std::printf("%-24s %zu rows\n", table.name.c_str(), table.rows);
+            return 0;
+          },
+          limits);
+      if (libraryMessages && copy.noiseBytes > 0) {
+        std::fwrite(copy.noise.data(), 1, copy.noise.size(), stderr);
+        if (copy.noiseBytes > copy.noise.size())
+          std::fprintf(stderr, "korvex catalogue: ... %zu more bytes of library messages\n",
+                       copy.noiseBytes - copy.noise.size());
+      }
+      if (copy.exitCode != 0) {
+        // A child ended at the bound leaves its temporary beside the output.
+        for (const auto& tmp : Temporaries(file))
+          if (!temporariesBefore.count(tmp)) fs::remove(tmp, ec);
+        // The reader's own errors name the file; a child ended at a bound is named here.
+        const std::string failure = copy.Failure(limits);
+        if (failure.empty())
+          std::fprintf(stderr, "korvex catalogue: %s", copy.result.c_str());
+        else
+          std::fprintf(stderr, "korvex catalogue: %s: the reader %s; nothing was imported\n",
+                       source.c_str(), failure.c_str());
+        if (!libraryMessages && copy.noiseBytes > 0)
+          std::fprintf(stderr,
+                       "korvex catalogue: the Jet library wrote %zu bytes of messages; "
+                       "--library-messages shows them\n",
+                       copy.noiseBytes);
+        throw std::runtime_error("");
+      }
+      std::fputs(copy.result.c_str(), report);
+      copied = true;
+    });
+  } catch (const std::exception& e) {
+    if (*e.what()) std::fprintf(stderr, "korvex catalogue: %s\n", e.what());
     return 1;
   }
-  std::fputs(copy.result.c_str(), stdout);
-  std::printf("wrote %s\n", target.c_str());
+  if (!copied) return 1;
+  std::fprintf(report, "wrote %s\n", IsStdout(target) ? "standard output" : target.c_str());
   return 0;
+}
+
+// The file the plug-in would read for `name` in `folder`: the Jet file, else its SQLite sibling.
+bool HasCatalogueFile(const fs::path& folder, const char* name) {
+  std::error_code ec;
+  return fs::exists(folder / (std::string(name) + ".mdb"), ec) ||
+         fs::exists(folder / (std::string(name) + ".sqlite"), ec);
+}
+
+int Check(const Args& args) {
+  if (args.size() != 2) return UsageError("catalogue", "check takes one folder");
+  const fs::path folder = args[1];
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    std::fprintf(stderr, "korvex catalogue: %s: no such folder\n", folder.c_str());
+    return 1;
+  }
+  for (const char* name : {"Hasco", "rule"})
+    if (!HasCatalogueFile(folder, name)) {
+      std::fprintf(stderr, "korvex catalogue: %s holds neither %s.mdb nor %s.sqlite\n",
+                   folder.c_str(), name, name);
+      return 1;
+    }
+  int failures = 0, notes = 0;
+  for (const auto& finding :
+       catalogue::CheckCatalogue((folder / "Hasco.mdb").string(), (folder / "rule.mdb").string())) {
+    std::printf("%s: %s\n", finding.failure ? "FAIL" : "note", finding.text.c_str());
+    (finding.failure ? failures : notes)++;
+  }
+  std::printf("%s: %d failures, %d notes\n", folder.c_str(), failures, notes);
+  return failures ? 1 : 0;
+}
+
+int Catalogue(const Args& args) {
+  if (!args.empty() && args[0] == "import") return Import(args);
+  if (!args.empty() && args[0] == "check") return Check(args);
+  return UsageError("catalogue", "the subcommands are import and check");
 }
 
 }  // namespace
 
-KORVEX_COMMAND(
-    catalogue, "catalogue",
-    "import [--library-messages] FILE.mdb OUT.sqlite  copy a Jet catalogue into an SQLite "
-    "catalogue",
-    Catalogue);
+KORVEX_COMMAND(catalogue, "catalogue",
+               "import [--library-messages] [--supplier NAME] FILE.mdb OUT.sqlite|-  copy a Jet "
+               "catalogue into an SQLite catalogue; check DIR  check the catalogue files of a folder",
+               Catalogue);
 
 }  // namespace korvex::cli

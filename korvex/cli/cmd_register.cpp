@@ -9,13 +9,26 @@
 namespace korvex::cli {
 namespace {
 
+// How many of the registry's classes the library serves.
+std::size_t EntriesOf(const std::string& libraryPath) {
+  std::size_t n = 0;
+  for (const auto& [progId, path] : com::registry::ReadAll()) n += path == libraryPath;
+  return n;
+}
+
 int RunRegistration(const char* name, const Args& args, bool registering) {
   if (args.size() != 1) return UsageError(name, "expected the path of one plug-in library");
   auto library = com::PluginLibrary::Open(args[0]);
+  const std::size_t before = EntriesOf(library->Path());
   const int result = registering ? library->RegisterServer() : library->UnregisterServer();
   if (result != com::kOk) {
-    std::fprintf(stderr, "korvex %s: %s reported failure (%d)\n", name,
-                 library->Path().c_str(), result);
+    std::fprintf(stderr, "korvex %s: %s reported failure (%d)\n", name, library->Path().c_str(),
+                 result);
+    return 1;
+  }
+  if (!registering && EntriesOf(library->Path()) == before) {
+    std::fprintf(stderr, "korvex unregister: %s has no registration to remove (registry %s)\n",
+                 library->Path().c_str(), com::registry::Path().c_str());
     return 1;
   }
   std::printf("%s %s (registry %s)\n", registering ? "registered" : "unregistered",
@@ -23,8 +36,12 @@ int RunRegistration(const char* name, const Args& args, bool registering) {
   return 0;
 }
 
-int Register(const Args& args) { return RunRegistration("register", args, true); }
-int Unregister(const Args& args) { return RunRegistration("unregister", args, false); }
+int Register(const Args& args) {
+  return RunRegistration("register", args, true);
+}
+int Unregister(const Args& args) {
+  return RunRegistration("unregister", args, false);
+}
 
 }  // namespace
 

@@ -116,6 +116,16 @@ int RunPluginCommand(const char* commandName, const PluginRun& run) {
   forms::SetBackend(nullptr);
   if (run.timings) timings.CommandEnded(*doc);
 
+  // What a cancelled or failed command left in the drawing is no mould: no file may pass for one.
+  if (outcome == "cancelled" || outcome.rfind("failed", 0) == 0) {
+    std::string why = outcome;
+    if (const auto& failure = backend->Failure(); failure && run.explainFailure)
+      if (std::string text = run.explainFailure(*failure); !text.empty()) why = "failed: " + text;
+    std::fprintf(stderr, "korvex %s: %s %s; no mould files written (transcript.txt in %s)\n",
+                 commandName, run.plugin.c_str(), why.c_str(), run.out.c_str());
+    return 1;
+  }
+
   OutputOptions options;
   options.picture = run.picture;
   options.onPictureError = [&](const std::string& message) {

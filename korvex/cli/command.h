@@ -25,6 +25,6 @@ int UsageError(const char* name, const std::string& message);
 
 }  // namespace korvex::cli
 
-#define KORVEX_COMMAND(ident, name, usage, fn) \
+#define KORVEX_COMMAND(ident, name, usage, fn)          \
   static const bool korvex_command_registered_##ident = \
       ::korvex::cli::RegisterCommand({name, usage, fn})

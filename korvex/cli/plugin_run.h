@@ -5,7 +5,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
+
+#include "platform/forms/scripted/scripted_backend.h"
 
 namespace korvex::cli {
 
@@ -17,10 +20,14 @@ struct PluginRun {
   std::filesystem::path out;
   bool picture = true;
   bool timings = false;  // print the build, export and picture times and the peak memory
+  // Says in the user's words what an answer that could not be followed asked for ("" to keep the
+  // plug-in's own report); `korvex build` knows which of its answers means what.
+  std::function<std::string(const forms::ScriptFailure&)> explainFailure;
 };
 
 // Exit status: 0 when the plug-in reports the command "completed" with no part left out, 1
-// otherwise (the parts left out and why are listed on stderr).
+// otherwise (the parts left out and why are listed on stderr). A command that was cancelled or
+// failed writes no mould files, only the transcript; its reason goes to stderr.
 int RunPluginCommand(const char* commandName, const PluginRun& run);
 
 }  // namespace korvex::cli

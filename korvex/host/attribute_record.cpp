@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "cad/text_encoding.h"
 #include "korvex/host/objects.h"
 
 namespace korvex {
@@ -15,13 +16,16 @@ void HostAttributeRecord::SetClass(std::string_view name) {
   current_.texts.clear();
 }
 
+// Every writer of the drawing (file, dump, STEP, glTF, BOM) takes the texts as UTF-8; a text in
+// a single-byte code page is brought into it here, so that no text can make a save fail.
 void HostAttributeRecord::SetText(std::string_view key, std::string_view value) {
+  std::string k8 = cad::Utf8FromSingleByte(key), v8 = cad::Utf8FromSingleByte(value);
   for (auto& [k, v] : current_.texts)
-    if (k == key) {
-      v = value;
+    if (k == k8) {
+      v = std::move(v8);
       return;
     }
-  current_.texts.emplace_back(key, value);
+  current_.texts.emplace_back(std::move(k8), std::move(v8));
 }
 
 void HostAttributeRecord::SetInsertFlagA(int flag) {

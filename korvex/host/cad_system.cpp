@@ -19,6 +19,18 @@ std::int16_t Int16(const std::vector<cad::Variant>& args, std::size_t i, std::st
 }
 }  // namespace
 
+// Lengths measured in the model carry the noise of metre arithmetic (57 mm comes back as
+// 56.99999999999999), and the plug-in compares them with catalogue lengths where an equal length
+// fits. Millimetres therefore leave the model on a nanometre grid: far finer than any catalogue
+// lists, far coarser than the noise. Lengths too large for the grid to hold are left as they are.
+void HostCadSystem::FromModelUnits(double& length) const {
+  constexpr double kStepsPerMm = 1e6;
+  constexpr double kLargestOnGrid = 1e9;  // mm; the grid's integers stay exact in a double
+  length *= 1000.0;
+  if (std::isfinite(length) && std::abs(length) < kLargestOnGrid)
+    length = std::round(length * kStepsPerMm) / kStepsPerMm;
+}
+
 void HostCadSystem::AngleToModelUnits(double& degrees) const {
   degrees *= M_PI / 180.0;
 }

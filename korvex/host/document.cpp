@@ -2,13 +2,13 @@
 #include "korvex/host/document.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-
 #include <limits>
 #include <stdexcept>
+
+#include "cad/check.h"
 #include "korvex/host/parallel.h"
 
 namespace korvex {
@@ -74,7 +74,7 @@ std::string Document::LayerName(std::int16_t index) const {
 }
 
 SolidPtr Document::AddSolid(TopoDS_Shape shape, std::int16_t layer, int colour) {
-  assert(!shape.IsNull() && "a drawn solid needs a shape");
+  KX_CHECK(!shape.IsNull(), "a drawn solid needs a shape");
   if (nextTag_ == std::numeric_limits<int>::max())
     throw std::runtime_error("the drawing has no tag left for a new solid");
   auto solid = std::make_shared<SolidEntity>();
@@ -88,7 +88,7 @@ SolidPtr Document::AddSolid(TopoDS_Shape shape, std::int16_t layer, int colour) 
 }
 
 void Document::SetShape(SolidEntity& solid, TopoDS_Shape shape) {
-  assert(Contains(solid) && "SetShape of a solid of another drawing");
+  KX_CHECK(Contains(solid), "SetShape of a solid of another drawing");
   solid.shape = std::move(shape);
   solid.rayCache.reset();
   solid.coaxial.reset();
@@ -96,14 +96,14 @@ void Document::SetShape(SolidEntity& solid, TopoDS_Shape shape) {
 }
 
 void Document::DeferCut(SolidEntity& solid, std::vector<SolidShape::WaitingCut> tools) {
-  assert(Contains(solid) && "DeferCut on a solid of another drawing");
+  KX_CHECK(Contains(solid), "DeferCut on a solid of another drawing");
   solid.shape.AddWaiting(std::move(tools));
   solid.coaxial.reset();
   Changed();
 }
 
 void Document::SetStyle(SolidEntity& solid, std::int16_t layer, int colour) {
-  assert(Contains(solid) && "SetStyle of a solid of another drawing");
+  KX_CHECK(Contains(solid), "SetStyle of a solid of another drawing");
   if (solid.layer == layer && solid.colour == colour) return;
   solid.layer = layer;
   solid.colour = colour;
@@ -111,13 +111,13 @@ void Document::SetStyle(SolidEntity& solid, std::int16_t layer, int colour) {
 }
 
 void Document::AddRecord(SolidEntity& solid, AttributeData record) {
-  assert(Contains(solid) && "AddRecord on a solid of another drawing");
+  KX_CHECK(Contains(solid), "AddRecord on a solid of another drawing");
   solid.records.push_back(std::move(record));
   Changed();
 }
 
 void Document::RemoveSolid(SolidEntity& solid) {
-  assert(Contains(solid) && "RemoveSolid of a solid of another drawing");
+  KX_CHECK(Contains(solid), "RemoveSolid of a solid of another drawing");
   solids_.erase(solid.tag);
   solid.tag = 0;
   solid.rayCache.reset();
@@ -131,6 +131,12 @@ std::int16_t Document::AddLayer(std::string_view name) {
   layers_.push_back(Layer{next, std::string(name), 0});
   Changed();
   return next;
+}
+
+void Document::EnsureNumberedLayer(std::int16_t index) {
+  if (FindLayer(index) != nullptr) return;
+  layers_.push_back(Layer{index, std::to_string(index), 0});
+  Changed();
 }
 
 void Document::SetLayerState(std::int16_t index, int state) {

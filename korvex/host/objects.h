@@ -188,7 +188,7 @@ class HostCadSystem : public dispatch::Dispatched<cad::CadSystem> {
   explicit HostCadSystem(DocumentPtr doc) : doc_(std::move(doc)) {}
   std::string_view ClassName() const override { return cad::classes::kCadSystem; }
   void ToModelUnits(double& length) const override { length /= 1000.0; }
-  void FromModelUnits(double& length) const override { length *= 1000.0; }
+  void FromModelUnits(double& length) const override;
   void AngleToModelUnits(double& degrees) const override;
   void AngleFromModelUnits(double& radians) const override;
   void BeginGeometry() override { doc_->BeginGeometry(); }

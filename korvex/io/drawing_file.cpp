@@ -63,7 +63,7 @@ void Document::Save(const std::filesystem::path& file) const {
     s["brepCheck"] = TextCheck(s["brep"].get_ref<const std::string&>());
     j["solids"].push_back(std::move(s));
   }
-  WriteFileAtomically(file, j.dump(1) + "\n");
+  WriteFileAtomically(file, j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
 }
 
 std::shared_ptr<Document> Document::Load(const std::filesystem::path& file) {

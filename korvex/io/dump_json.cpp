@@ -46,7 +46,7 @@ std::string DumpJson(const Document& doc) {
     }
     j["solids"].push_back(std::move(o));
   }
-  return j.dump(2) + "\n";
+  return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 void WriteDumpJson(const Document& doc, const std::filesystem::path& file) {

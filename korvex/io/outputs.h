@@ -28,8 +28,8 @@ struct OutputOptions {
   std::function<void(const std::filesystem::path& file)> onWritten;
 };
 
-// Writes drawing.kxd, drawing.json, mould.step, mould.glb, bom.csv, bom.json and (when asked)
-// mould.png into dir, creating dir if needed. Returns the files written, in that order.
+// Writes drawing.kxd, drawing.json, mould.step, mould.glb, bom.csv, bom.json, bom.xlsx and (when
+// asked) mould.png into dir, creating dir if needed. Returns the files written, in that order.
 std::vector<std::filesystem::path> WriteOutputs(const Document& doc,
                                                 const std::filesystem::path& dir,
                                                 const OutputOptions& options = {});
@@ -39,13 +39,17 @@ std::vector<std::filesystem::path> WriteOutputs(const Document& doc,
 std::string DumpJson(const Document& doc);
 void WriteDumpJson(const Document& doc, const std::filesystem::path& file);
 
-// STEP AP214: one part per solid with its colour, layer and name (its CODE, else "solid <tag>").
+// STEP AP214 as an assembly (assembly.h): one product per distinct part with its colour, layer,
+// name (its CODE, else "solid <tag>") and description, placed once per solid.
 void WriteStep(const Document& doc, const std::filesystem::path& file);
-// glTF binary, metres, Y up (the drawing's Z becomes glTF's up axis).
+// glTF binary, metres, Y up (the drawing's Z becomes glTF's up axis): one node per solid, named
+// as its STEP instance, with its tag and bill-of-materials texts in `extras`.
 void WriteGlb(const Document& doc, const std::filesystem::path& file);
-// Bill of materials from the "MOULD" records: one row per distinct CODE, quantities added up.
+// Bill of materials from the "MOULD" records: one row per distinct CODE, quantities added up,
+// masses from the densities of the catalogue in use (bom_files.h).
 void WriteBomCsv(const Document& doc, const std::filesystem::path& file);
 void WriteBomJson(const Document& doc, const std::filesystem::path& file);
+void WriteBomXlsx(const Document& doc, const std::filesystem::path& file);
 // How a picture is drawn. Solids whose "CODE" begins with one of seeThroughCodes are drawn
 // partly transparent, so that what they hold shows (the plates of a mould with its pins inside).
 struct PictureOptions {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dao/table_data.h"
+
 namespace dao {
 
 struct CopiedTable {
@@ -14,7 +16,9 @@ struct CopiedTable {
   std::size_t rows = 0;
 };
 
-// Throws Error naming the file and table that could not be read or written.
-std::vector<CopiedTable> CopyToSqlite(const std::string& source, const std::string& target);
+// Throws Error naming the file and table that could not be read or written. A table of `adding`
+// replaces the source's table of the same name, or comes after the source's tables.
+std::vector<CopiedTable> CopyToSqlite(const std::string& source, const std::string& target,
+                                      const std::vector<TableData>& adding = {});
 
 }  // namespace dao

@@ -3,7 +3,8 @@
 //
 // Files: a path may use "\" or "/" separators. A Jet file at the path is read through mdbtools;
 // where there is none, the SQLite file of the same name with the extension ".sqlite" is used.
-// Nothing is ever written to either.
+// Nothing is ever written to either. A catalogue folder the user chose stands in for the "DB"
+// folder (catalogue_folder.h).
 //
 // Errors (missing file, table or field, a damaged file, a criterion of another form, a field
 // without a value read as a number) are dao::Error, whose message names the file, table and field.
@@ -111,8 +112,13 @@ class Database {
 
 class Workspace {
  public:
+  // The file the plug-in names, or its stand-in in the catalogue folder the user chose
+  // (catalogue_folder.h).
   std::shared_ptr<Database> OpenDatabase(const std::string& path);
 };
+
+// Exactly the file named, whatever folder the user chose: for tools given a file to check or copy.
+std::shared_ptr<Database> OpenDatabaseFile(const std::string& path);
 
 class Engine {
  public:

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/dao/catalogue_folder.h"
 #include "platform/dao/file_database.h"
 
 namespace dao {
@@ -57,6 +58,13 @@ Workspace& Engine::Workspaces(int index) {
 }
 
 std::shared_ptr<Database> Workspace::OpenDatabase(const std::string& path) {
+  std::string file = path;
+  for (char& c : file)
+    if (c == '\\') c = '/';
+  return OpenDatabaseFile(CatalogueFileFor(file));
+}
+
+std::shared_ptr<Database> OpenDatabaseFile(const std::string& path) {
   std::string file = path;
   for (char& c : file)
     if (c == '\\') c = '/';

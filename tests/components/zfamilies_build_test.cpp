@@ -1,10 +1,13 @@
 // Whole moulds built headless with `korvex build`, as a user runs it, on the shipped catalogue:
 // for a mould size and type, no component is left out (no message box at all), each family places
 // the number of components its sets call for, and `korvex check` finds no overlap but the screw
-// threads. A few builds run in the regular suite; every size with every type is the long sweep.
+// threads. Builds with parting gaps and the thinnest or thickest mould plates also place the pillar
+// and bush lengths the catalogue's rows call for, worked out here in millimetres. A few builds run
+// in the regular suite; every size with every type, with and without gaps, is the long sweep.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +16,10 @@
 #include <future>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "korvex/host/document.h"
@@ -34,6 +39,94 @@ std::string ReadFile(const fs::path& file) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// One build: a mould size and type, the parting gaps B4 and B5 and the mould plates' thickness
+// (both K20 plates the thinnest or the thickest the size offers, or the dialog's default).
+struct Build {
+  std::string size;
+  int type = 1;
+  double b4 = 0, b5 = 0;
+  enum Plates { kDefault, kThinnest, kThickest } plates = kDefault;
+};
+
+std::string Describe(const Build& b) {
+  std::ostringstream out;
+  out << b.size << " type " << b.type;
+  if (b.b4 != 0 || b.b5 != 0) out << " gaps " << b.b4 << "," << b.b5;
+  if (b.plates != Build::kDefault)
+    out << (b.plates == Build::kThinnest ? " thinnest" : " thickest") << " K20 plates";
+  return out.str() + ": ";
+}
+
+// The numeric columns of a shipped catalogue table, row by row.
+std::vector<std::vector<double>> NumberRows(const fs::path& bin, const std::string& table) {
+  auto db = dao::DBEngine.Workspaces(0).OpenDatabase((bin / "DB" / "Hasco.sqlite").string());
+  auto rs = db->OpenRecordset(table);
+  rs->MoveLast();
+  const int n = rs->RecordCount();
+  rs->MoveFirst();
+  const dao::Rows columns = rs->GetRows(n);
+  std::vector<std::vector<double>> rows(static_cast<std::size_t>(n));
+  for (const auto& column : columns)
+    for (int r = 0; r < n; ++r) {
+      const dao::Value& v = column[static_cast<std::size_t>(r)];
+      rows[static_cast<std::size_t>(r)].push_back(
+          std::holds_alternative<double>(v) ? std::get<double>(v) : std::nan(""));
+    }
+  return rows;
+}
+
+// What the catalogue's rows say a build must choose, in millimetres.
+struct ExpectedLengths {
+  double plate = 0;                      // both K20 plates
+  double z00Fixing = 0, z00Guiding = 0;  // type 1
+  double z11Body = 0;
+  double pillarSize = 0;
+};
+
+ExpectedLengths FromCatalogue(const fs::path& bin, const Build& b) {
+  ExpectedLengths e;
+  auto db = dao::DBEngine.Workspaces(0).OpenDatabase((bin / "DB" / "Hasco.sqlite").string());
+  auto mould = db->OpenRecordset("Mould");
+  for (mould->MoveFirst(); !mould->Eof(); mould->MoveNext())
+    if (mould->Fields("Code").AsText() == b.size) break;
+  e.pillarSize = mould->Fields("Z00Size").AsDouble();
+
+  std::vector<double> plates;
+  auto k20 = db->OpenRecordset("K20_LINK");
+  for (k20->MoveFirst(); !k20->Eof(); k20->MoveNext())
+    if (k20->Fields("Code").AsText() == b.size)
+      plates.push_back(k20->Fields("Thickness").AsDouble());
+  std::sort(plates.begin(), plates.end());
+  e.plate = b.plates == Build::kThinnest ? plates.front() : plates.back();
+
+  // Pillar: the longest fixing length within the injection plate, then the longest guiding
+  // length listed with it that ends within the ejection plate (from the injection plate's lower
+  // face, across both gaps), else the shortest listed with it.
+  const auto pillar = NumberRows(bin, "Z00_Link");
+  for (const auto& row : pillar)
+    if (row[0] == e.pillarSize && row[1] <= e.plate) e.z00Fixing = std::max(e.z00Fixing, row[1]);
+  double shortest = 1e300;
+  for (const auto& row : pillar)
+    if (row[0] == e.pillarSize && row[1] == e.z00Fixing) {
+      shortest = std::min(shortest, row[2]);
+      if (row[2] <= e.plate + b.b4 + b.b5) e.z00Guiding = std::max(e.z00Guiding, row[2]);
+    }
+  if (e.z00Guiding == 0) e.z00Guiding = shortest;
+
+  // Bush: the longest body within the ejection plate, else the plate's thickness.
+  for (const auto& row : NumberRows(bin, "Z11_Link"))
+    if (row[0] == e.pillarSize && row[1] <= e.plate) e.z11Body = std::max(e.z11Body, row[1]);
+  if (e.z11Body == 0) e.z11Body = e.plate;
+  return e;
+}
+
+// A number as the part codes write it: a blank, then the shortest form.
+std::string CodeNumber(double v) {
+  std::ostringstream out;
+  out << " " << v;
+  return out.str();
 }
 
 // Components each family places: four per set of the build sequence.
@@ -108,16 +201,26 @@ std::string StackProblems(const std::string& where, const nlohmann::json& dump, 
 }
 
 // Builds one mould in its own folder and returns what is wrong with it ("" when nothing).
-std::string BuildAndCheck(const fs::path& work, const std::string& size, int type) {
-  const fs::path dir = work / (size + "_" + std::to_string(type));
+std::string BuildAndCheck(const fs::path& work, const fs::path& bin, const Build& build) {
+  const std::string& size = build.size;
+  const int type = build.type;
+  const fs::path dir = work / (size + "_" + std::to_string(type) + "_" + std::to_string(build.b4) +
+                               "_" + std::to_string(build.plates));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string env = "XDG_CONFIG_HOME=" + Quoted(work / "config") + " ";
   const std::string korvex = env + Quoted(KORVEX_EXE) + " ";
-  const std::string where = size + " type " + std::to_string(type) + ": ";
+  const std::string where = Describe(build);
+  std::ostringstream options;
+  if (build.b4 != 0 || build.b5 != 0) options << " --gaps " << build.b4 << "," << build.b5;
+  std::optional<ExpectedLengths> expected;
+  if (build.plates != Build::kDefault) {
+    expected = FromCatalogue(bin, build);
+    options << " --thickness 10=" << expected->plate << " --thickness 30=" << expected->plate;
+  }
   if (std::system((korvex + "build --type " + std::to_string(type) + " --size " + size +
-                   " --no-picture --out " + Quoted(dir / "out") + " >" + Quoted(dir / "log.txt") +
-                   " 2>&1")
+                   options.str() + " --no-picture --out " + Quoted(dir / "out") + " >" +
+                   Quoted(dir / "log.txt") + " 2>&1")
                       .c_str()) != 0)
     return where + "korvex build failed: " + ReadFile(dir / "log.txt");
 
@@ -131,10 +234,25 @@ std::string BuildAndCheck(const fs::path& work, const std::string& size, int typ
   for (const auto& e : doc->Solids())
     if (const std::string* code = e->Code(); code && code->rfind("Z", 0) == 0)
       ++counts[code->substr(0, code->find('/'))];
-  const std::map<std::string, int> expected = ExpectedCounts(size, type);
+  if (expected) {
+    std::map<std::string, int> wanted;
+    if (type == 1)
+      wanted["Z00/" + CodeNumber(expected->z00Fixing) + "/" + CodeNumber(expected->pillarSize) +
+             "x" + CodeNumber(expected->z00Guiding)] = 4;
+    wanted["Z11/" + CodeNumber(expected->z11Body) + "/" + CodeNumber(expected->pillarSize)] = 4;
+    for (const auto& [code, n] : wanted) {
+      int found = 0;
+      for (const auto& e : doc->Solids())
+        if (const std::string* c = e->Code(); c && *c == code) ++found;
+      if (found != n)
+        problems += where + std::to_string(found) + " of \"" + code + "\", " + std::to_string(n) +
+                    " expected\n";
+    }
+  }
+  const std::map<std::string, int> expectedCounts = ExpectedCounts(size, type);
   int total = 0, expectedTotal = 0;
   for (const auto& [family, n] : counts) total += n;
-  for (const auto& [family, n] : expected) {
+  for (const auto& [family, n] : expectedCounts) {
     expectedTotal += n;
     if (counts[family] != n)
       problems += where + family + ": " + std::to_string(counts[family]) + " placed, " +
@@ -144,8 +262,9 @@ std::string BuildAndCheck(const fs::path& work, const std::string& size, int typ
     problems += where + std::to_string(total) + " components, " + std::to_string(expectedTotal) +
                 " expected\n";
 
-  problems +=
-      StackProblems(where, nlohmann::json::parse(ReadFile(dir / "out" / "drawing.json")), type);
+  if (build.b4 == 0 && build.b5 == 0)
+    problems +=
+        StackProblems(where, nlohmann::json::parse(ReadFile(dir / "out" / "drawing.json")), type);
 
   if (std::system((korvex + "check " + Quoted(dir / "out" / "drawing.kxd") + " >" +
                    Quoted(dir / "check.txt") + " 2>&1")
@@ -179,13 +298,12 @@ class MouldBuilds : public ::testing::Test {
   std::vector<std::string> ShippedSizes() const { return korvex::test::ShippedMouldSizes(bin); }
 
   // Runs the builds, a few at a time, and reports every problem.
-  void Run(const std::vector<std::pair<std::string, int>>& builds) {
+  void Run(const std::vector<Build>& builds) {
     constexpr std::size_t kAtOnce = 4;
     for (std::size_t i = 0; i < builds.size(); i += kAtOnce) {
       std::vector<std::future<std::string>> running;
       for (std::size_t j = i; j < std::min(builds.size(), i + kAtOnce); ++j)
-        running.push_back(
-            std::async(std::launch::async, BuildAndCheck, work, builds[j].first, builds[j].second));
+        running.push_back(std::async(std::launch::async, BuildAndCheck, work, bin, builds[j]));
       for (auto& r : running) EXPECT_EQ(r.get(), "");
     }
   }
@@ -197,16 +315,33 @@ TEST_F(MouldBuilds, TheSmallSizesAndALargeOneBuildCompletely) {
   Run({{"095_095", 1}, {"100_130", 3}, {"246_296", 2}, {"596_596", 1}});
 }
 
+// Measured depths equal to listed lengths fit: with gaps of 10 and 20 the 156 x 156 pillars' fixing
+// length equals the 27 mm plate exactly.
+TEST_F(MouldBuilds, ListedLengthsEqualToTheDepthFitWithGapsAndEveryPlateChoice) {
+  Run({{"156_156", 1, 10, 20, Build::kThinnest},
+       {"156_156", 1, 10, 20, Build::kThickest},
+       {"196_246", 2, 0.5, 1.5, Build::kThinnest},
+       {"296_346", 3, 10, 20, Build::kThickest}});
+}
+
 // The long sweep (label "long"): every size of the shipped catalogue with every mould type.
 TEST_F(MouldBuilds, DISABLED_EverySizeAndTypeBuildsCompletely) {
-  std::vector<std::pair<std::string, int>> builds;
-  for (const std::string& size : ShippedSizes())
-    for (int type : {1, 2, 3}) builds.emplace_back(size, type);
-  ASSERT_GE(builds.size(), 3u * 31);
+  std::vector<Build> builds;
+  const std::vector<std::string> sizes = ShippedSizes();
+  for (const std::string& size : sizes)
+    for (int type : {1, 2, 3}) {
+      builds.push_back({size, type});
+      builds.push_back({size, type, 10, 20, Build::kThinnest});
+      builds.push_back({size, type, 0.5, 1.5, Build::kThickest});
+    }
+  ASSERT_GE(sizes.size(), 31u);
   Run(builds);
   std::printf(
-      "sweep: %zu builds (%zu sizes x 3 types): %s\n", builds.size(), builds.size() / 3,
-      HasFailure() ? "PROBLEMS above" : "every component placed, stacks in place, check clean");
+      "sweep: %zu builds (%zu sizes x 3 types x default, gaps 10,20 with the thinnest "
+      "and 0.5,1.5 with the thickest K20 plates): %s\n",
+      builds.size(), sizes.size(),
+      HasFailure() ? "PROBLEMS above"
+                   : "every component placed, listed lengths chosen, check clean");
 }
 
 }  // namespace

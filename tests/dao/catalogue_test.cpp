@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include "platform/dao/dao.h"
 #include "tests/dao/dao_test_support.h"
@@ -118,6 +119,16 @@ TEST(CatalogueChecker, NamesTheRowOfEachFault) {
                  h.end());
        },
        {"table \"Z41_Link\"", "no such table"}},
+      {"a material listed twice (blanks aside)",
+       [&](auto& h, auto&) {
+         auto& rows = Named(h, "Material").rows;
+         rows.push_back(rows[0]);
+         rows.back()[0] = " " + ToText(rows[0][0]) + " ";
+       },
+       {"table Material, row 9", "of row 1 again"}},
+      {"a density in kg/m³",
+       [&](auto& h, auto&) { Named(h, "Material").rows[1][1] = 7850.0; },
+       {"table Material, row 2", "DENSITY", "7850"}},
       {"a thickness that is not a number",
        [&](auto& h, auto&) { Named(h, "K60_LINK").rows[0][1] = std::string("twelve"); },
        {"K60_LINK", "row 1", "field 1", "twelve"}},
@@ -189,11 +200,19 @@ TEST(ImportCommand, CopiesAJetFileAndRefusesBadInput) {
   EXPECT_FALSE(std::filesystem::exists(dir / "out.sqlite"));
   EXPECT_NE(run("export x y"), 0);
   if (!std::filesystem::exists(nwind)) GTEST_SKIP() << "no Jet fixture at " << nwind;
-  ASSERT_EQ(run("import " + nwind + " " + (dir / "nwind.sqlite")), 0);
+  ASSERT_EQ(run("import " + nwind + " " + (dir / "nwind.sqlite") + " --supplier Northwind"), 0);
   auto db = DBEngine.Workspaces(0).OpenDatabase(dir / "nwind.sqlite");
   EXPECT_EQ(db->OpenRecordset("Products")->RecordCount(), 77);
+  // Every table of the source, and the table saying where the copy came from.
   EXPECT_EQ(db->TableNames().size(),
-            DBEngine.Workspaces(0).OpenDatabase(nwind)->TableNames().size());
+            DBEngine.Workspaces(0).OpenDatabase(nwind)->TableNames().size() + 1);
+  auto metadata = db->OpenRecordset("Metadata");
+  const Rows rows = metadata->GetRows(metadata->RecordCount());
+  std::map<std::string, std::string> meta;
+  for (std::size_t r = 0; r < rows[0].size(); ++r) meta[ToText(rows[0][r])] = ToText(rows[1][r]);
+  EXPECT_EQ(meta["SOURCE"], "nwind.mdb");
+  EXPECT_EQ(meta["SUPPLIER"], "Northwind");
+  EXPECT_EQ(meta["DATE"].size(), 10u) << "YYYY-MM-DD: " << meta["DATE"];
   // No temporary file is left beside the output.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }

@@ -148,6 +148,31 @@ TEST_F(PluginTest, MissingTableEndsTheCommandCleanly) {
   EXPECT_FALSE(S().MouldForm->Loaded());
 }
 
+// A bad field of the "Mould" table ends the command with an error that says table, row and field
+// once each: a Null size code (never a blank entry of the list) and a pitch that is not a number.
+TEST_F(PluginTest, BadMouldFieldsAreNamedOnce) {
+  struct Case {
+    int field;
+    Cell value;
+    const char* said;
+  };
+  for (const Case& c :
+       {Case{0, std::monostate{}, "table \"Mould\": row 2, field 0: no value (Null)"},
+        Case{8, std::string("x"), "table \"Mould\": row 2, field 8: \"x\" is not a number"}}) {
+    auto tables = SmallCatalogue();
+    for (FixtureTable& t : tables)
+      if (t.name == "Mould") t.rows[1][static_cast<std::size_t>(c.field)] = c.value;
+    WriteCatalogue(folder / "DB" / "Hasco.sqlite", tables);
+    RunCommand(
+        "dialog FrmChoice\nclick Image1\ndialog FrmMould\nselect List1 \"246_296\"\n"
+        "click CmdOk\n");
+    const std::string outcome = plugin->CommandOutcome();
+    EXPECT_EQ(outcome.rfind("failed: ", 0), 0u) << outcome;
+    EXPECT_NE(outcome.find(c.said), std::string::npos) << outcome;
+    EXPECT_EQ(outcome.find("Mould"), outcome.rfind("Mould")) << outcome;
+  }
+}
+
 // The small catalogue has no component rows: the mould is completed, and every part left out is
 // listed with the message the user saw.
 TEST_F(PluginTest, PartsLeftOutAreListedWithTheirReason) {

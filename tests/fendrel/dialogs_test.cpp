@@ -2,6 +2,7 @@
 // preview and the four boxes.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "plugin_fixture.h"
 
@@ -38,6 +39,21 @@ class DialogTest : public PluginTest {
     }
     return nullptr;
   }
+
+  // Runs menu command 1 and calls `look` when the type chooser comes back (after CmdPrec), while
+  // the size preview is still in the drawing; the command ends cancelled, its preview gone.
+  void RunLookingWhenBack(const std::string& answers, const std::function<void()>& look) {
+    backend = forms::ScriptedBackend::FromText(answers, "answers");
+    int choosers = 0;
+    forms::SetBackend(std::make_shared<ObservingBackend>(backend, [&](forms::Form& f) {
+      if (f.Name() == "FrmChoice" && choosers++ == 1) look();
+    }));
+    std::int32_t menu = 1;
+    EXPECT_EQ(plugin->KxExtMenuExec(menu), 1);
+    EXPECT_EQ(choosers, 2);
+    EXPECT_EQ(plugin->CommandOutcome(), "cancelled");
+    EXPECT_EQ(doc->SolidCount(), 0u);
+  }
 };
 
 TEST_F(DialogTest, EscInTheChooserOpensNothingAndBuildsNothing) {
@@ -70,9 +86,25 @@ TEST_F(DialogTest, BackThenAnotherTypeShowsItsPictureAndEverySizeOnce) {
   const std::vector<std::string> sizes{"196_196", "246_296", "296_296"};
   EXPECT_EQ(lists[0], sizes);
   EXPECT_EQ(lists[1], sizes);
-  // The preview stays; nothing was built.
-  EXPECT_TRUE(SolidsWithCode("K").empty());
+  // Nothing was built, and the cancelled command took its preview away.
+  EXPECT_EQ(doc->SolidCount(), 0u);
   EXPECT_EQ(plugin->CommandOutcome(), "cancelled");
+}
+
+// A preview left behind by a cancelled command would stand in the next build's stack.
+TEST_F(DialogTest, TheBuildAfterACancelledPreviewHasOnlyItsOwnSolids) {
+  RunCommand(
+      "dialog FrmChoice\nclick Image1\ndialog FrmMould\nselect List1 \"246_296\"\n"
+      "click CmdPrec\ndialog FrmChoice\nescape\n");
+  EXPECT_EQ(plugin->CommandOutcome(), "cancelled");
+  EXPECT_EQ(doc->SolidCount(), 0u);
+  RunCommand(
+      "dialog FrmChoice\nclick Image1\ndialog FrmMould\nselect List1 \"246_296\"\n"
+      "click CmdOk\n");
+  EXPECT_EQ(plugin->CommandOutcome(), "completed");
+  // The fixture's components all give up, so the plates are the whole drawing.
+  EXPECT_EQ(SolidsWithCode("K").size(), 8u);
+  EXPECT_EQ(doc->SolidCount(), 8u);
 }
 
 // Back and forth many times: every chooser and size dialog is shown as before, but the displays
@@ -112,40 +144,46 @@ TEST_F(DialogTest, BackAndForthDoesNotNestTheDialogs) {
 // on the origin with its lower face on the parting plane, at the thinnest thickness, with eight
 // markers starting on the parting plane.
 TEST_F(DialogTest, PreselectedPreviewIsCentredOnTheParting) {
-  RunCommand(
+  RunLookingWhenBack(
       "dialog FrmChoice\nclick Image1\ndialog FrmMould\nclick CmdPrec\n"
-      "dialog FrmChoice\nescape\n");
-  auto plate = PreviewPlate(296);
-  ASSERT_TRUE(plate);
-  EXPECT_EQ(BoxMm(*plate), (std::array<double, 6>{-148, -148, 0, 148, 148, 36}));
-  ASSERT_EQ(doc->SolidCount(), 9u);
-  for (const auto& e : doc->Solids()) {
-    if (e == plate) continue;
-    auto b = BoxMm(*e);
-    EXPECT_DOUBLE_EQ(b[2], 0);
-    EXPECT_DOUBLE_EQ(b[5], 36);
-  }
+      "dialog FrmChoice\nescape\n",
+      [&] {
+        auto plate = PreviewPlate(296);
+        ASSERT_TRUE(plate);
+        EXPECT_EQ(BoxMm(*plate), (std::array<double, 6>{-148, -148, 0, 148, 148, 36}));
+        ASSERT_EQ(doc->SolidCount(), 9u);
+        for (const auto& e : doc->Solids()) {
+          if (e == plate) continue;
+          auto b = BoxMm(*e);
+          EXPECT_DOUBLE_EQ(b[2], 0);
+          EXPECT_DOUBLE_EQ(b[5], 36);
+        }
+      });
 }
 
 TEST_F(DialogTest, ABoxValueMovesTheNextPreview) {
-  RunCommand(
+  RunLookingWhenBack(
       "dialog FrmChoice\nclick Image1\ndialog FrmMould\nclick CmdOpt\n"
       "type Text1 \"100\"\nselect List1 \"246_296\"\nclick CmdPrec\n"
-      "dialog FrmChoice\nescape\n");
-  auto plate = PreviewPlate(246);
-  ASSERT_TRUE(plate);
-  EXPECT_EQ(BoxMm(*plate), (std::array<double, 6>{-23, -148, 0, 223, 148, 22}));
-  EXPECT_FALSE(PreviewPlate(296));  // the first preview was replaced
+      "dialog FrmChoice\nescape\n",
+      [&] {
+        auto plate = PreviewPlate(246);
+        ASSERT_TRUE(plate);
+        EXPECT_EQ(BoxMm(*plate), (std::array<double, 6>{-23, -148, 0, 223, 148, 22}));
+        EXPECT_FALSE(PreviewPlate(296));  // the first preview was replaced
+      });
 }
 
 TEST_F(DialogTest, SameSizeTwiceRebuildsInPlace) {
-  RunCommand(
+  RunLookingWhenBack(
       "dialog FrmChoice\nclick Image1\ndialog FrmMould\nselect List1 \"246_296\"\n"
-      "select List1 \"246_296\"\nclick CmdPrec\ndialog FrmChoice\nescape\n");
-  EXPECT_EQ(doc->SolidCount(), 9u);
-  auto plate = PreviewPlate(246);
-  ASSERT_TRUE(plate);
-  EXPECT_EQ(BoxMm(*plate), (std::array<double, 6>{-123, -148, 0, 123, 148, 22}));
+      "select List1 \"246_296\"\nclick CmdPrec\ndialog FrmChoice\nescape\n",
+      [&] {
+        EXPECT_EQ(doc->SolidCount(), 9u);
+        auto plate = PreviewPlate(246);
+        ASSERT_TRUE(plate);
+        EXPECT_EQ(BoxMm(*plate), (std::array<double, 6>{-123, -148, 0, 123, 148, 22}));
+      });
 }
 
 // After CmdOpt, Enter in the dialog no longer starts the build.

@@ -40,6 +40,16 @@ const Case kCases[] = {
     {"WindowsLineEnds", "3,text\r\n", 3, "text"},
     {"NumberReadAsFarAsItGoes", "9x,nine\n", 9, "nine"},
     {"Largest", "1000,last\n", 1000, "last"},
+    // Saved as UTF-8, the text is kept; saved in Windows-1252, it is read as such.
+    {"Utf8", "600,Einsatzgeh\xC3\xA4rtet \xE2\x82\xAC\n", 600,
+     "Einsatzgeh\xC3\xA4rtet \xE2\x82\xAC"},
+    {"Windows1252", "600,Einsatzgeh\xE4rtet \x80\n", 600, "Einsatzgeh\xC3\xA4rtet \xE2\x82\xAC"},
+    // One byte that is not UTF-8 makes the whole file single-byte: the other lines read so too.
+    {"OneStrayByteDecidesTheFile", "1,\xC3\xA4\n2,\xE4\n", 1, "\xC3\x83\xC2\xA4"},
+    {"CutSequence", "3,end \xC3\n", 3, "end \xC3\x83"},
+    {"OverlongSlash", "4,\xC0\xAF\n", 4, "\xC3\x80\xC2\xAF"},
+    {"Surrogate", "5,\xED\xA0\x80\n", 5, "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+    {"UnassignedByteKeepsItsNumber", "6,\x81\n", 6, "\xC2\x81"},
 };
 
 class ReadmessCase : public ::testing::TestWithParam<Case> {};

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
@@ -207,6 +209,155 @@ TEST_F(LibraryTest, BadArgumentsAreRefused) {
         "build --type 1 --size 246_296 --at nan,0 --out d"}) {
     const int status = std::system(("'" + korvex + "' " + args + " 2>/dev/null").c_str());
     EXPECT_EQ(WEXITSTATUS(status), 2) << args;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// korvex as a user runs it, with the registry of the test; stdout and stderr kept apart.
+struct CommandRun {
+  int status = -1;
+  std::string out, err;
+};
+
+CommandRun RunKorvex(const fs::path& config, const std::string& args,
+                     const std::string& environment = "") {
+  const fs::path bin = fs::path(FENDREL_LIBRARY).parent_path();
+  const fs::path err = config / "stderr.txt";
+  CommandRun run;
+  const std::string command = environment + " XDG_CONFIG_HOME='" + config.string() + "' '" +
+                              (bin / "korvex").string() + "' " + args + " 2>'" + err.string() + "'";
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, p)) run.out.append(buffer, n);
+    const int raw = ::pclose(p);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+  run.err = ReadFile(err);
+  return run;
+}
+
+bool ShippedCatalogue() {
+  const fs::path bin = fs::path(FENDREL_LIBRARY).parent_path();
+  return fs::exists(bin / "DB" / "Hasco.sqlite") || fs::exists(bin / "DB" / "Hasco.mdb");
+}
+
+std::set<std::string> FilesIn(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// A run that did not complete leaves only its transcript, says why on stderr in the user's words
+// (with the choices there are) and exits 1.
+TEST_F(LibraryTest, RunsThatDoNotCompleteWriteNoMouldFiles) {
+  if (!ShippedCatalogue()) GTEST_SKIP() << "the shipped catalogue is not built";
+  ASSERT_EQ(RunKorvex(config, "register '" FENDREL_LIBRARY "'").status, 0);
+  { std::ofstream(config / "escape.txt") << "dialog FrmChoice\nescape\n"; }
+  struct Case {
+    std::string args;
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+      {"build --type 1 --size bogus", {"no mould size \"bogus\"", "095_095, 096_096", "596_596"}},
+      {"build --type 2 --size 156_156 --thickness 30=28",
+       {"plate step 30 of size 156_156 offers no thickness of 28 mm", "27, 36"}},
+      {"run --answers '" + (config / "escape.txt").string() + "'", {"cancelled"}},
+  };
+  for (const Case& c : cases) {
+    const fs::path out = config / "out";
+    fs::remove_all(out);
+    const CommandRun run = RunKorvex(config, c.args + " --no-picture --out '" + out.string() + "'");
+    EXPECT_EQ(run.status, 1) << c.args;
+    EXPECT_EQ(run.out, "") << c.args;
+    for (const std::string& text : c.said)
+      EXPECT_NE(run.err.find(text), std::string::npos) << c.args << "\n" << run.err;
+    EXPECT_EQ(run.err.find("was not used"), std::string::npos) << run.err;
+    EXPECT_EQ(FilesIn(out), std::set<std::string>{"transcript.txt"}) << c.args;
+  }
+}
+
+TEST_F(LibraryTest, UnregisteringWhatIsNotRegisteredFails) {
+  const std::string lib = "'" FENDREL_LIBRARY "'";
+  ASSERT_EQ(RunKorvex(config, "register " + lib).status, 0);
+  EXPECT_EQ(RunKorvex(config, "unregister " + lib).status, 0);
+  const CommandRun again = RunKorvex(config, "unregister " + lib);
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.err.find("no registration"), std::string::npos) << again.err;
+}
+
+// A build in a comma locale with fractional answers replays the same mould in the C locale.
+TEST_F(LibraryTest, ATranscriptReplaysTheSameMouldInAnotherLocale) {
+  if (!ShippedCatalogue()) GTEST_SKIP() << "the shipped catalogue is not built";
+  if (Capture("locale -a").find("de_DE.utf8") == std::string::npos)
+    GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+  ASSERT_EQ(RunKorvex(config, "register '" FENDREL_LIBRARY "'").status, 0);
+  const fs::path first = config / "first", second = config / "second";
+  const CommandRun built = RunKorvex(config,
+                                     "build --type 2 --size 246_296 --at 10.5,-20.25 --gaps "
+                                     "0.5,1.5 --thickness 10=27 --no-picture --out '" +
+                                         first.string() + "'",
+                                     "LC_ALL=de_DE.UTF-8");
+  ASSERT_EQ(built.status, 0) << built.err;
+  const std::string transcript = ReadFile(first / "transcript.txt");
+  EXPECT_NE(transcript.find("type Text1 \"10.5\""), std::string::npos) << transcript;
+  EXPECT_EQ(transcript.find("10,5"), std::string::npos) << transcript;
+  const CommandRun replayed = RunKorvex(config,
+                                        "run --answers '" + (first / "transcript.txt").string() +
+                                            "' --no-picture --out '" + second.string() + "'",
+                                        "LC_ALL=C");
+  ASSERT_EQ(replayed.status, 0) << replayed.err;
+  EXPECT_EQ(ReadFile(first / "drawing.json"), ReadFile(second / "drawing.json"));
+  // The answers were taken: the injection plate centred at X 10.5, Y -20.25, on the 0.5 mm gap.
+  std::vector<std::vector<double>> boxes;
+  const nlohmann::json dump = nlohmann::json::parse(ReadFile(second / "drawing.json"));
+  for (const auto& solid : dump.at("solids"))
+    for (const auto& record : solid.at("records"))
+      for (const auto& text : record.at("texts"))
+        if (text.at(0) == "CODE" &&
+            text.at(1).get<std::string>().rfind("K20/ 246  296/ 27/", 0) == 0)
+          boxes.push_back(solid.at("bbox").get<std::vector<double>>());
+  EXPECT_EQ(boxes, (std::vector<std::vector<double>>{{-112.5, -168.25, 0.5, 133.5, 127.75, 27.5}}));
+}
+
+}  // namespace
+
+namespace {
+
+// The plug-in with a message file of its own: a copy of the library beside a copy of the shipped
+// catalogue and pictures, its message 600 (a treatment, in every BOM row) replaced by `line600`.
+fs::path PluginWithMessage(const fs::path& where, const std::string& line600) {
+  const fs::path bin = fs::path(FENDREL_LIBRARY).parent_path();
+  fs::create_directories(where);
+  fs::copy_file(FENDREL_LIBRARY, where / "libfendrel.so");
+  fs::copy(bin / "DB", where / "DB", fs::copy_options::recursive);
+  fs::copy(bin / "icon", where / "icon", fs::copy_options::recursive);
+  std::istringstream shipped(ReadFile(bin / "Messages.txt"));
+  std::ofstream out(where / "Messages.txt", std::ios::binary);
+  for (std::string line; std::getline(shipped, line);)
+    out << (line.rfind("600,", 0) == 0 ? line600 : line) << "\n";
+  return where / "libfendrel.so";
+}
+
+// Message files saved as UTF-8 and in Windows-1252 both give a complete build whose drawing,
+// dump and BOM carry the text in UTF-8.
+TEST_F(LibraryTest, MessageFilesInEitherEncodingBuildAndSave) {
+  if (!ShippedCatalogue()) GTEST_SKIP() << "the shipped catalogue is not built";
+  const std::string utf8 = "Einsatzgeh\xC3\xA4rtet";
+  for (const std::string& line : {"600," + utf8, std::string("600,Einsatzgeh\xE4rtet")}) {
+    const fs::path folder = config / (line == "600," + utf8 ? "utf8" : "cp1252");
+    const fs::path library = PluginWithMessage(folder / "plugin", line);
+    ASSERT_EQ(RunKorvex(config, "register '" + library.string() + "'").status, 0);
+    const CommandRun built =
+        RunKorvex(config, "build --type 1 --size 246_296 --no-picture --out '" +
+                              (folder / "out").string() + "'");
+    EXPECT_EQ(built.status, 0) << built.err;
+    for (const char* file : {"drawing.kxd", "drawing.json", "bom.json", "bom.csv"})
+      EXPECT_NE(ReadFile(folder / "out" / file).find(utf8), std::string::npos) << file;
+    const auto doc = korvex::Document::Load(folder / "out" / "drawing.kxd");
+    EXPECT_GT(doc->SolidCount(), 30u);
   }
 }
 

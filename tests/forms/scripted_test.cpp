@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/forms/scripted/script.h"
+#include "platform/forms/scripted/script_numbers.h"
 #include "platform/forms/scripted/scripted_backend.h"
 #include "test_forms.h"
 
@@ -265,6 +266,27 @@ TEST(ScriptedBackend, ScriptFilesAreReadAndAMissingOneIsNamed) {
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find(path + ".missing"), std::string::npos);
   }
+}
+
+// Scripts carry numbers with "." in every locale; only plain decimals change their separator.
+TEST(ScriptedBackend, NumbersChangeOnlyTheirSeparatorBetweenScriptAndDialog) {
+  struct Case {
+    const char* shown;   // in a comma locale
+    const char* script;  // in the script
+  };
+  for (const Case& c :
+       {Case{"10,5", "10.5"}, Case{"-0,25", "-0.25"}, Case{"27", "27"}, Case{"+3,", "+3."}}) {
+    EXPECT_EQ(forms::script::NumberForScript(c.shown, ','), c.script);
+    EXPECT_EQ(forms::script::NumberForDialog(c.script, ','), c.shown);
+  }
+  // Not plain decimals: passed on as they are, both ways.
+  for (const char* text : {"095_095", "1,2,3", "1.2.3", ",", "", "-", "1e3", "Einsatz,5"}) {
+    EXPECT_EQ(forms::script::NumberForScript(text, ','), text);
+    EXPECT_EQ(forms::script::NumberForDialog(text, ','), text);
+  }
+  // In a "." locale nothing changes.
+  EXPECT_EQ(forms::script::NumberForDialog("10.5", '.'), "10.5");
+  EXPECT_EQ(forms::script::NumberForScript("10,5", '.'), "10,5");
 }
 
 }  // namespace

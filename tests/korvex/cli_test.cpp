@@ -2,9 +2,12 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <vector>
 
 #include "host_fixture.h"
 #include "korvex/io/outputs.h"
@@ -19,8 +22,11 @@ struct Outcome {
   std::string out;
 };
 
-Outcome Korvex(const std::string& args) {
-  const std::string command = std::string(KORVEX_PROGRAM) + " " + args + " 2>&1";
+// `environment` goes before the program ("env -u DISPLAY"); `streams` picks what is read back.
+Outcome Korvex(const std::string& args, const std::string& environment = "",
+               const std::string& streams = " 2>&1") {
+  const std::string command =
+      environment + " " + std::string(KORVEX_PROGRAM) + " " + args + streams;
   FILE* pipe = ::popen(command.c_str(), "r");
   Outcome run{-1, {}};
   if (!pipe) return run;
@@ -82,14 +88,14 @@ TEST_F(CliTest, DumpAndExportOfASavedDrawing) {
   std::ifstream in(dir / "dump.json");
   const std::string dumped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(dumped, DumpJson(*doc));
-  // On standard output the dump comes first and the summary line after it.
-  run = Korvex("dump " + file.string() + " -");
+  // "-": the dump alone, on standard output.
+  run = Korvex("dump " + file.string() + " -", "", " 2>/dev/null");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, DumpJson(*doc) + "-: 1 solids\n");
+  EXPECT_EQ(run.out, DumpJson(*doc));
 
   run = Korvex("export " + file.string() + " " + (dir / "out").string());
-  for (const char* name :
-       {"drawing.kxd", "drawing.json", "mould.step", "mould.glb", "bom.csv", "bom.json"})
+  for (const char* name : {"drawing.kxd", "drawing.json", "mould.step", "mould.glb", "bom.csv",
+                           "bom.json", "bom.xlsx"})
     EXPECT_TRUE(fs::exists(dir / "out" / name)) << name << "\n" << run.out;
   EXPECT_EQ(run.status, fs::exists(dir / "out" / "mould.png") ? 0 : 1) << run.out;
 
@@ -136,6 +142,35 @@ TEST_F(CliTest, BuildRefusesNumbersNoMouldCanHave) {
     EXPECT_EQ(run.status, 2) << run.out;
     EXPECT_NE(run.out.find(says), std::string::npos) << run.out;
     EXPECT_FALSE(fs::exists(dir / "out"));
+  }
+}
+
+// Every command answers --help with its usage on stdout; --version prints the version.
+TEST_F(CliTest, EveryCommandAnswersHelp) {
+  const Outcome all = Korvex("--help", "", " 2>/dev/null");
+  ASSERT_EQ(all.status, 0);
+  std::istringstream lines(all.out.substr(all.out.find("commands:")));
+  std::vector<std::string> names;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("  ", 0) == 0) names.push_back(line.substr(2, line.find(' ', 2) - 2));
+  ASSERT_GE(names.size(), 10u) << all.out;
+  for (const std::string& name : names) {
+    const Outcome help = Korvex(name + " --help", "", " 2>/dev/null");
+    EXPECT_EQ(help.status, 0) << name;
+    EXPECT_EQ(help.out.rfind("usage: korvex " + name + " ", 0), 0u) << help.out;
+  }
+  const Outcome version = Korvex("--version", "", " 2>/dev/null");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("korvex ", 0), 0u) << version.out;
+}
+
+// Without a display the window says so in one line and exits 2; the toolkit is never started.
+TEST_F(CliTest, TheWindowWithoutADisplaySaysSo) {
+  for (const char* args : {"", "window", "--open x.kxd"}) {
+    const Outcome run = Korvex(args, "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM");
+    EXPECT_EQ(run.status, 2) << args << "\n" << run.out;
+    EXPECT_NE(run.out.find("no display"), std::string::npos) << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
   }
 }
 

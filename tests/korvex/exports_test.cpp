@@ -1,7 +1,10 @@
 // The exports read back: STEP with OCCT's reader (solids, colours, layers, names), glTF with the
-// same bounding box, the bill of materials, the dump's shape, and all outputs in one folder.
+// same bounding box and area, the bill of materials, the dump's shape, and all outputs in one
+// folder.
 #include <BRepBndLib.hxx>
+#include <BRepGProp.hxx>
 #include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
 #include <Interface_Static.hxx>
 #include <Quantity_Color.hxx>
 #include <RWGltf_CafReader.hxx>
@@ -22,6 +25,8 @@
 
 #include "host_fixture.h"
 #include "korvex/host/palette.h"
+#include "korvex/io/bom_catalogue.h"
+#include "korvex/io/bom_files.h"
 #include "korvex/io/outputs.h"
 
 namespace korvex::test {
@@ -89,24 +94,29 @@ TEST_F(ExportsTest, StepReadsBackWithSolidsColoursLayersAndNames) {
   auto shapes = XCAFDoc_DocumentTool::ShapeTool(xdoc->Main());
   auto colours = XCAFDoc_DocumentTool::ColorTool(xdoc->Main());
   auto layers = XCAFDoc_DocumentTool::LayerTool(xdoc->Main());
-  TDF_LabelSequence parts;
-  shapes->GetFreeShapes(parts);
-  ASSERT_EQ(parts.Length(), 5);
-  // Parts come back in any order: each solid is found by its box.
+  TDF_LabelSequence roots, instances;
+  shapes->GetFreeShapes(roots);
+  ASSERT_EQ(roots.Length(), 1) << "one assembly";
+  shapes->GetComponents(roots.Value(1), instances);
+  ASSERT_EQ(instances.Length(), 5);
+  // Instances come back in any order: each solid is found by its placed box; its style is its
+  // part's.
   auto partOf = [&](const SolidEntity& s) {
     const auto want = shapes::BoundingBox(s.shape);
-    for (int i = 1; i <= parts.Length(); ++i) {
-      const auto got = shapes::BoundingBox(shapes->GetShape(parts.Value(i)));
+    TDF_Label part;
+    for (int i = 1; i <= instances.Length(); ++i) {
+      const auto got = shapes::BoundingBox(shapes->GetShape(instances.Value(i)));
       bool same = true;
       for (int k = 0; k < 6; ++k) same &= std::abs(got[k] - want[k]) < 1e-7;
-      if (same) return parts.Value(i);
+      if (same && shapes->GetReferredShape(instances.Value(i), part))
+        return std::pair{instances.Value(i), part};
     }
-    ADD_FAILURE() << "no part with the box of solid " << s.tag;
-    return parts.Value(1);
+    ADD_FAILURE() << "no instance with the box of solid " << s.tag;
+    return std::pair{instances.Value(1), instances.Value(1)};
   };
   for (const SolidPtr& s : doc->Solids()) {
     SCOPED_TRACE(s->tag);
-    const TDF_Label part = partOf(*s);
+    const auto [instance, part] = partOf(*s);
     Handle(TDataStd_Name) name;
     ASSERT_TRUE(part.FindAttribute(TDataStd_Name::GetID(), name));
     const std::string expected = s->Code() ? *s->Code() : "solid " + std::to_string(s->tag);
@@ -124,13 +134,13 @@ TEST_F(ExportsTest, StepReadsBackWithSolidsColoursLayersAndNames) {
     ASSERT_TRUE(layers->GetLayers(part, onLayers));
     ASSERT_EQ(onLayers->Length(), 1);
     EXPECT_EQ(Text(onLayers->Value(1)), doc->LayerName(s->layer));
-    const TopoDS_Shape shape = shapes->GetShape(part);
+    const TopoDS_Shape shape = shapes->GetShape(instance);
     EXPECT_NEAR(shapes::Volume(shape), shapes::Volume(s->shape), 1e-12);
   }
   XCAFApp_Application::GetApplication()->Close(xdoc);
 }
 
-TEST_F(ExportsTest, GlbLoadsBackWithTheSameBoundingBox) {
+TEST_F(ExportsTest, GlbLoadsBackWithTheSameBoundingBoxAndArea) {
   const fs::path file = dir / "mould.glb";
   WriteGlb(*doc, file);
   RWGltf_CafReader reader;
@@ -148,25 +158,45 @@ TEST_F(ExportsTest, GlbLoadsBackWithTheSameBoundingBox) {
   got.Get(g[0], g[1], g[2], g[3], g[4], g[5]);
   want.Get(w[0], w[1], w[2], w[3], w[4], w[5]);
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(g[i], w[i], 2e-4) << i;  // the mesh lies on the faces
+  // Every face is meshed: the triangles cover the solids' area, less only what chords cut off.
+  GProp_GProps meshArea;
+  BRepGProp::SurfaceProperties(reader.SingleShape(), meshArea, false, true);
+  double area = 0;
+  for (const SolidPtr& s : doc->Solids()) {
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(s->shape, props);
+    area += props.Mass();
+  }
+  EXPECT_NEAR(meshArea.Mass(), area, 3e-4 * area);  // the smallest face is 9e-4 of it
   XCAFApp_Application::GetApplication()->Close(xdoc);
 }
 
 TEST_F(ExportsTest, BillOfMaterialsAddsUpEqualCodes) {
-  WriteBomCsv(*doc, dir / "bom.csv");
-  WriteBomJson(*doc, dir / "bom.json");
+  // A catalogue of the test's own: 1.1730 at 7.85 kg/dm³; a plate of 100 x 100 x 20 mm weighs
+  // 200 cm³ x 7.85 g/cm³ = 1.570 kg.
+  BomCatalogue catalogue;
+  catalogue.file = "test.sqlite";
+  catalogue.densities["1.1730, \"C45\""] = 7.85;
+  catalogue.metadata = {{"NOTICE", "Demonstration data"}, {"VERSION", "7"}};
+  WriteBomCsv(*doc, catalogue, dir / "bom.csv");
+  WriteBomJson(*doc, catalogue, dir / "bom.json");
   std::ifstream csv(dir / "bom.csv");
   std::string text((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text,
-            "\"QUANTITY\",\"DESCRIPTION\",\"DIMENSION\",\"MATERIAL\",\"TREATMENT\",\"SUPPLIER\","
-            "\"CODE\"\r\n"
-            "2,\"clamping plate\",\" 100 x 100 x 20\",\"1.1730, \"\"C45\"\"\",\"\",\"HASCO\","
-            "\"K20/ 100 100/ 20\"\r\n"
-            "1,\"back plate\",\" 100 x 100 x 20\",\"1.1730, \"\"C45\"\"\",\"\",\"HASCO\","
-            "\"K10/ 100 100/ 30\"\r\n");
+            "\"Bill of materials\"\r\n\"Catalogue\",\"Demonstration data; Version 7\"\r\n\r\n"
+            "\"POSITION\",\"QUANTITY\",\"CODE\",\"CODE_TRIMMED\",\"DESCRIPTION\",\"DIMENSION\","
+            "\"MATERIAL\",\"TREATMENT\",\"SUPPLIER\",\"UNIT_MASS_KG\",\"MASS_KG\",\"NOTE\"\r\n"
+            "1,2,\"K20/ 100 100/ 20\",\"K20/100 100/20\",\"clamping plate\",\" 100 x 100 x 20\","
+            "\"1.1730, \"\"C45\"\"\",\"\",\"HASCO\",1.570,3.140,\"\"\r\n"
+            "2,1,\"K10/ 100 100/ 30\",\"K10/100 100/30\",\"back plate\",\" 100 x 100 x 20\","
+            "\"1.1730, \"\"C45\"\"\",\"\",\"HASCO\",2.355,2.355,\"\"\r\n");
   const auto bom = nlohmann::json::parse(std::ifstream(dir / "bom.json"));
   ASSERT_EQ(bom.at("items").size(), 2u);
+  EXPECT_EQ(bom["catalogue"]["NOTICE"], "Demonstration data");
+  EXPECT_EQ(bom["items"][0]["position"], 1);
   EXPECT_EQ(bom["items"][0]["quantity"], 2);
   EXPECT_EQ(bom["items"][0]["CODE"], "K20/ 100 100/ 20");
+  EXPECT_NEAR(bom["items"][0]["massKg"].get<double>(), 3.14, 1e-9);
   EXPECT_EQ(bom["items"][1]["SUPPLIER"], "HASCO");
 }
 
@@ -204,8 +234,8 @@ TEST_F(ExportsTest, AllOutputsInOneFolderWithThePictureReportedApart) {
   EXPECT_THROW(WriteOutputs(*doc, dir / "out2", {}), NoDisplayError)
       << "without a handler the missing picture is an error";
   if (!saved.empty()) ::setenv("DISPLAY", saved.c_str(), 1);
-  const std::vector<std::string> names = {"drawing.kxd", "drawing.json", "mould.step",
-                                          "mould.glb",   "bom.csv",      "bom.json"};
+  const std::vector<std::string> names = {"drawing.kxd", "drawing.json", "mould.step", "mould.glb",
+                                          "bom.csv",     "bom.json",     "bom.xlsx"};
   ASSERT_EQ(written.size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
     EXPECT_EQ(written[i].filename(), names[i]);

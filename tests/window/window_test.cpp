@@ -4,13 +4,17 @@
 #include <QAction>
 #include <QMenu>
 #include <QTreeWidget>
+#include <algorithm>
 
+#include "korvex/app/about_box.h"
+#include "korvex/app/exports.h"
 #include "korvex/app/layer_panel.h"
 #include "korvex/app/main_window.h"
 #include "korvex/app/plugin_config.h"
 #include "korvex/app/solid_list.h"
 #include "korvex/app/window_options.h"
 #include "korvex/host/document.h"
+#include "korvex/io/bom.h"
 #include "korvex/io/outputs.h"
 #include "platform/forms/model/form.h"
 #include "platform/forms/scripted/scripted_backend.h"
@@ -119,9 +123,42 @@ TEST_F(WindowTest, MenuCommandBuildsTheMouldAndTheSavedDrawingReopensTheSame) {
   EXPECT_EQ(DumpJson(window->Session().Doc()), dump);
   EXPECT_EQ(window->Solids().topLevelItemCount(), static_cast<int>(built.SolidCount()));
   EXPECT_FALSE(
-      window->Solids().findItems("Mould plate, injection side", Qt::MatchExactly, 2).empty());
+      window->Solids().findItems("Mould plate, injection side", Qt::MatchExactly, 3).empty());
+  // The position column shows the number of the solid's bill-of-materials row.
+  const std::vector<BomRow> bom = BillOfMaterials(window->Session().Doc());
+  for (int i = 0; i < window->Solids().topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = window->Solids().topLevelItem(i);
+    const int tag = item->text(0).toInt();
+    const auto row = std::find_if(bom.begin(), bom.end(), [&](const BomRow& r) {
+      return std::find(r.tags.begin(), r.tags.end(), tag) != r.tags.end();
+    });
+    ASSERT_NE(row, bom.end()) << "tag " << tag;
+    EXPECT_EQ(item->text(2).toInt(), row->position) << "tag " << tag;
+  }
   EXPECT_EQ(LayerRows(*window, "EJECTION"), 1);
   EXPECT_FALSE(window->Session().Modified());
+
+  // File > Export > Plate drawings: the folder gets a sheet per plate in each format.
+  const ExportKind* sheets = nullptr;
+  for (const ExportKind& kind : ExportKinds())
+    if (std::string(kind.label) == "Plate drawings...") sheets = &kind;
+  ASSERT_NE(sheets, nullptr);
+  const fs::path drawings = folder->Path() / "drawings";
+  ASSERT_TRUE(window->Export(*sheets, drawings)) << errors.front();
+  int pdfs = 0, dxfs = 0, svgs = 0;
+  for (const auto& e : fs::directory_iterator(drawings)) {
+    pdfs += e.path().extension() == ".pdf";
+    dxfs += e.path().extension() == ".dxf";
+    svgs += e.path().extension() == ".svg";
+  }
+  EXPECT_GE(pdfs, 7);
+  EXPECT_EQ(dxfs, pdfs);
+  EXPECT_EQ(svgs, pdfs);
+  EXPECT_TRUE(fs::exists(drawings / "holes.csv"));
+  window->NewDrawing();
+  EXPECT_FALSE(window->Export(*sheets, folder->Path() / "none"));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("no plates"), std::string::npos) << errors[0];
 }
 
 TEST_F(WindowTest, ASecondCommandBuildsIntoTheDrawingOpenedSince) {
@@ -135,6 +172,33 @@ TEST_F(WindowTest, ASecondCommandBuildsIntoTheDrawingOpenedSince) {
   ASSERT_TRUE(errors.empty()) << errors.front();
   EXPECT_EQ(window->Session().Doc().SolidCount(), once);
   EXPECT_EQ(window->Solids().topLevelItemCount(), static_cast<int>(once));
+}
+
+TEST_F(WindowTest, AboutNamesTheCatalogueInUseAndWhoChoseIt) {
+  const fs::path shipped = fs::path(FENDREL_LIBRARY).parent_path() / "DB";
+  const fs::path empty = folder->Path() / "empty catalogue";
+  fs::create_directories(empty);
+  const struct {
+    const char* chosen;  // KORVEX_CATALOGUE, or none
+    std::vector<QString> shown;
+  } cases[] = {
+      {nullptr,
+       {QString::fromStdString((shipped / "Hasco.sqlite").string()), "the default",
+        "Demonstration data", "KORVEX_CATALOGUE"}},
+      {shipped.c_str(), {"Chosen by KORVEX_CATALOGUE", "Demonstration data"}},
+      {empty.c_str(), {"Not usable", QString::fromStdString(empty.string()).toHtmlEscaped()}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen ? c.chosen : "none chosen");
+    if (c.chosen)
+      ::setenv("KORVEX_CATALOGUE", c.chosen, 1);
+    else
+      ::unsetenv("KORVEX_CATALOGUE");
+    const QString text = AboutText();
+    for (const QString& part : c.shown)
+      EXPECT_TRUE(text.contains(part)) << text.toStdString() << "\nlacks " << part.toStdString();
+  }
+  ::unsetenv("KORVEX_CATALOGUE");
 }
 
 TEST_F(WindowTest, ErrorsNameTheFileAndLeaveTheDrawingAlone) {

@@ -5,6 +5,7 @@
 #include "tools/catalogue/catalogue_check.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -137,6 +138,7 @@ class Checker {
       ReadMould();
       for (const MouldRow& m : moulds_) CheckSize(m);
       CheckLinkCapacity();
+      CheckMaterials();
     }
     return std::move(findings_);
   }
@@ -153,7 +155,7 @@ class Checker {
 
   std::shared_ptr<dao::Database> Open(const std::string& file) {
     try {
-      return dao::DBEngine.Workspaces(0).OpenDatabase(file);
+      return dao::OpenDatabaseFile(file);
     } catch (const dao::Error& e) {
       Fail(e.what());
       return nullptr;
@@ -466,7 +468,9 @@ class Checker {
     if (family == "Z00") {
       p.ok = Read(*part, {{"D1", &p.d1}, {"D3", &p.d3}, {"D4", &p.d4}, {"K", &p.k}, {"F", &p.f}}) &&
              Read(*rule, {{"RD2", &p.rd2}, {"RD3", &p.rd3}, {"RD4", &p.rd4}, {"RP1", &p.rp1}});
-      p.holeHeld = std::max(p.d4 + p.rd4, p.d3 + p.rd3);
+      // The guide hole is bored through the holding plate too, so where the fixing shank is no
+      // wider than the guide hole (the shipped pillars) it sits in the guide hole's clearance.
+      p.holeHeld = std::max({p.d4 + p.rd4, p.d3 + p.rd3, p.d1 + p.rd2});
       p.holeGuided = p.d1 + p.rd2;
       p.holeStub = p.d3 + p.rd3;
     } else if (family == "Z03") {
@@ -763,6 +767,53 @@ class Checker {
         if (n > 101)
           Fail(t->file + ", table " + name + ", size " + key + ": " + std::to_string(n) +
                " rows, more than the 101 a lookup can collect");
+    }
+  }
+
+  bool HasTable(const std::string& name) const {
+    for (const std::string& t : cat_->TableNames())
+      if (dao::SameName(t, name)) return true;
+    return false;
+  }
+
+  // One density per material, for the masses of the bill of materials; a catalogue without the
+  // table (a supplier's own file) still builds moulds, its bills just carry no masses.
+  void CheckMaterials() {
+    for (const char* optional : {"Material", "Metadata"})
+      if (!HasTable(optional))
+        Note(cat_->Name() + ": no table " + optional + " (bills of materials from it carry " +
+             (std::string_view(optional) == "Material" ? "no masses)" : "no description of it)"));
+    if (!HasTable("Material")) return;
+    const Table* t = Load(false, "Material");
+    if (!t) return;
+    const auto name = dao::FindColumn(t->columns, "MATERIAL");
+    const auto density = dao::FindColumn(t->columns, "DENSITY");
+    if (!name || !density) {
+      Fail(t->file + ", table Material: needs the fields MATERIAL and DENSITY");
+      return;
+    }
+    std::map<std::string, std::size_t> seen;
+    for (std::size_t r = 0; r < t->rows.size(); ++r) {
+      const std::string where = t->file + ", table Material, row " + std::to_string(r + 1);
+      std::string key;
+      for (char c : dao::ToText(t->rows[r][*name]))
+        key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      key.erase(0, key.find_first_not_of(" \t"));
+      key.erase(key.find_last_not_of(" \t") + 1);
+      if (key.empty())
+        Fail(where + ", field MATERIAL: names no material");
+      else if (auto [it, isNew] = seen.emplace(key, r); !isNew)
+        Fail(where + ", field MATERIAL: the material of row " + std::to_string(it->second + 1) +
+             " again (one density per material)");
+      try {
+        const double value = dao::ToDouble(t->rows[r][*density]);
+        if (!(value >= 0.5 && value <= 25))
+          Fail(where + ", field DENSITY: " + Num(value) +
+               " kg/dm³ is no density of a solid "
+               "material (0.5 to 25)");
+      } catch (const dao::Error& e) {
+        Fail(where + ", field DENSITY: " + e.what());
+      }
     }
   }
 

@@ -40,6 +40,8 @@ class Backend {
     (void)form;
     return true;
   }
+  // A remark for the record of a run; back ends that keep no record (a screen) let it go.
+  virtual void Note(const std::string& text) { (void)text; }
 };
 
 void SetBackend(std::shared_ptr<Backend> backend);

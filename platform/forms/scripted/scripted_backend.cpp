@@ -9,6 +9,7 @@
 
 #include "platform/forms/model/form.h"
 #include "platform/forms/scripted/script.h"
+#include "platform/forms/scripted/script_numbers.h"
 
 namespace forms {
 
@@ -20,17 +21,21 @@ struct ScriptedBackend::Impl {
   std::vector<Instruction> script;
   size_t next = 0;
   std::vector<std::string> transcript;
+  std::optional<ScriptFailure> failure;
 
   const Instruction* Peek() const { return next < script.size() ? &script[next] : nullptr; }
 
   void Record(std::string line) { transcript.push_back(std::move(line)); }
 
-  [[noreturn]] void Fail(const std::string& message) {
+  [[noreturn]] void Fail(const std::string& message, int line = 0,
+                         std::vector<std::string> entries = {}) {
     Record("# error: " + message);
+    if (!failure) failure = ScriptFailure{line, message, std::move(entries)};
     throw std::runtime_error(message);
   }
-  [[noreturn]] void FailAt(const Instruction& in, const std::string& message) {
-    Fail(source + ":" + std::to_string(in.line) + ": " + message);
+  [[noreturn]] void FailAt(const Instruction& in, const std::string& message,
+                           std::vector<std::string> entries = {}) {
+    Fail(source + ":" + std::to_string(in.line) + ": " + message, in.line, std::move(entries));
   }
 
   Control& Find(Form& form, const Instruction& in) {
@@ -81,7 +86,7 @@ Instruction SelectAsRecorded(const Control& list, int index, const Instruction& 
   bool byText = !text.empty() && text.find('\n') == std::string::npos;
   for (int i = 0; byText && i < index; ++i)
     if (list.List(i) == text) byText = false;
-  recorded.text = byText ? text : "";
+  recorded.text = byText ? script::NumberForScript(text) : "";
   recorded.index = byText ? -1 : index;
   return recorded;
 }
@@ -122,8 +127,21 @@ void ScriptedBackend::Impl::Apply(Form& form, const Instruction& in) {
       if (index < 0) {
         for (int i = 0; i < control.ListCount() && index < 0; ++i)
           if (control.List(i) == in.text) index = i;
-        if (index < 0)
-          FailAt(in, form.Name() + "." + in.name + " has no entry " + script::Quote(in.text));
+        const std::string shown = script::NumberForDialog(in.text);
+        for (int i = 0; i < control.ListCount() && index < 0; ++i)
+          if (control.List(i) == shown) index = i;
+        if (index < 0) {
+          std::vector<std::string> entries;
+          std::string listed;
+          for (int i = 0; i < control.ListCount(); ++i) {
+            entries.push_back(control.List(i));
+            listed += (i ? ", " : "") + script::Quote(control.List(i));
+          }
+          FailAt(in,
+                 form.Name() + "." + in.name + " has no entry " + script::Quote(in.text) +
+                     (entries.empty() ? " (it is empty)" : "; its entries: " + listed),
+                 std::move(entries));
+        }
       } else if (index >= control.ListCount()) {
         FailAt(in, form.Name() + "." + in.name + " has no entry #" + std::to_string(index) + " (" +
                        std::to_string(control.ListCount()) + " entries)");
@@ -138,8 +156,10 @@ void ScriptedBackend::Impl::Apply(Form& form, const Instruction& in) {
         FailAt(in, form.Name() + "." + in.name + " is " + KindName(control.Kind()) +
                        ", which takes no text");
       CheckUsable(form, in, control);
-      Record(script::Format(in));
-      control.SetText(in.text);
+      Instruction recorded = in;
+      recorded.text = script::NumberForScript(in.text);
+      Record(script::Format(recorded));
+      control.SetText(script::NumberForDialog(in.text));
       control.LostFocus();
       break;
     }
@@ -247,7 +267,7 @@ void ScriptedBackend::Beep() {
   impl_->Record("# beep");
 }
 
-void ScriptedBackend::Note(std::string text) {
+void ScriptedBackend::Note(const std::string& text) {
   size_t pos = 0;
   while (true) {
     size_t end = text.find('\n', pos);
@@ -257,6 +277,10 @@ void ScriptedBackend::Note(std::string text) {
     if (end == std::string::npos) break;
     pos = end + 1;
   }
+}
+
+const std::optional<ScriptFailure>& ScriptedBackend::Failure() const {
+  return impl_->failure;
 }
 
 std::vector<int> ScriptedBackend::UnusedLines() const {

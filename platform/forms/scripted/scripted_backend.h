@@ -8,12 +8,21 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/forms/model/backend.h"
 
 namespace forms {
+
+// Where a script went wrong while running: its line (1-based, 0 when no line is to blame), the
+// message thrown, and for an entry a list does not have, the entries it does have.
+struct ScriptFailure {
+  int line = 0;
+  std::string message;
+  std::vector<std::string> entries;
+};
 
 class ScriptedBackend : public Backend {
  public:
@@ -31,7 +40,11 @@ class ScriptedBackend : public Backend {
   void Beep() override;
 
   // Adds the text to the transcript as comment lines ("# text"), one per line of the text.
-  void Note(std::string text);
+  void Note(const std::string& text) override;
+
+  // The first error met while running, if any: the message thrown may not reach the caller intact
+  // (a plug-in reports it in its own words).
+  const std::optional<ScriptFailure>& Failure() const;
 
   // The script lines (1-based) that nothing asked for, in order; empty when all were used.
   std::vector<int> UnusedLines() const;

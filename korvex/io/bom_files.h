@@ -1,0 +1,28 @@
+// The bill of materials as files: CSV (RFC 4180), JSON and an XLSX workbook. Each starts with
+// what the catalogue is (demonstration data or a supplier's file, its source, version and date),
+// then one row per order code: position, quantity, CODE as recorded, the code trimmed for typing,
+// the record's texts as written, the mass of one piece and of the row (kg; empty where the
+// catalogue has no density for the material) and the cut-to note.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace korvex {
+
+class Document;
+struct BomCatalogue;
+
+void WriteBomCsv(const Document& doc, const BomCatalogue& catalogue,
+                 const std::filesystem::path& file);
+void WriteBomJson(const Document& doc, const BomCatalogue& catalogue,
+                  const std::filesystem::path& file);
+// Masses and positions are numeric cells, every text a text cell (never a formula).
+void WriteBomXlsx(const Document& doc, const BomCatalogue& catalogue,
+                  const std::filesystem::path& file);
+
+// A CSV field, quoted. A text a spreadsheet would run as a formula (starting with = + - @, a tab
+// or a carriage return) gets a leading apostrophe, so that it is shown, not evaluated.
+std::string CsvText(const std::string& text);
+
+}  // namespace korvex
