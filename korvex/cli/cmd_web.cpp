@@ -1,6 +1,6 @@
 // `korvex web`: the mould-base configurator as a web service (docs/web-api.md). It finds the
 // plug-in by its registration, serves the page beside the program (bin/web/) and runs each build
-// as a `korvex run` child of this same program, until SIGINT or SIGTERM.
+// as a `korvex run` and a `korvex drawings` child of this same program, until SIGINT or SIGTERM.
 #include <signal.h>
 #include <unistd.h>
 
@@ -95,6 +95,9 @@ int Web(const Args& args) {
   options.workers.program = fs::canonical("/proc/self/exe");
   options.pageFolder = options.workers.program.parent_path() / "web";
   options.workers.environment = ChildEnvironment();
+#ifndef KORVEX_SHEETS_MODULE
+  options.workers.drawingFormats = "dxf";  // built without the painters: no PDF
+#endif
 
   // The stop signals are taken by one watcher thread; every other thread, and so every build
   // process until it resets its mask, has them blocked.

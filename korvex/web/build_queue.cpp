@@ -37,7 +37,7 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 
 }  // namespace
 
-std::string FailureReason(const ChildOutcome& outcome, const std::string& log,
+std::string FailureReason(BuildStep step, const ChildOutcome& outcome, const std::string& log,
                           const ChildLimits& limits, const fs::path& workFolder) {
   using Kind = ChildOutcome::Kind;
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limits.time).count();
@@ -64,7 +64,7 @@ std::string FailureReason(const ChildOutcome& outcome, const std::string& log,
   // service, which mean nothing to the designer.
   std::istringstream lines(log);
   std::string line, reason;
-  const std::string prefix = "korvex run: ";
+  const std::string prefix = step == BuildStep::Mould ? "korvex run: " : "korvex drawings: ";
   while (std::getline(lines, line)) {
     if (line.rfind(prefix, 0) != 0) continue;
     line.erase(0, prefix.size());
@@ -77,9 +77,12 @@ std::string FailureReason(const ChildOutcome& outcome, const std::string& log,
   }
   if (reason.find("bad_alloc") != std::string::npos)
     return "The build needed more than the " + memory + " of memory this service allows.";
-  if (reason.empty())
-    return "The plug-in did not finish the mould (exit status " + std::to_string(outcome.code) +
-           ").";
+  const std::string status = " (exit status " + std::to_string(outcome.code) + ").";
+  if (step == BuildStep::Drawings)
+    return reason.empty()
+               ? "The mould was built, but its plate drawings could not be made" + status
+               : "The mould was built, but its plate drawings could not be made: " + reason;
+  if (reason.empty()) return "The plug-in did not finish the mould" + status;
   return "The build failed: " + reason;
 }
 
@@ -165,6 +168,14 @@ void BuildQueue::Work() {
   }
 }
 
+ChildOutcome BuildQueue::RunStep(const Job& job, const std::vector<std::string>& argv,
+                                 const fs::path& log, const ChildLimits& limits) {
+  return RunChild(argv, options_.environment, log, limits, stopping_, [&](pid_t pid) {
+    std::lock_guard l(mutex_);
+    running_[job.id].process = pid;
+  });
+}
+
 void BuildQueue::Build(const Job& job) {
   // Another replica building the same id is waited for; its result is then this one's.
   const FileLock lock = FileLock::Wait(cache_.LockFile(job.id));
@@ -175,30 +186,52 @@ void BuildQueue::Build(const Job& job) {
   const fs::path out = folder / "out";
   fs::create_directories(out);
   WriteText(folder / "answers.txt", job.answers);
-  const std::vector<std::string> argv{options_.program.string(),         "run",   "--answers",
-                                      (folder / "answers.txt").string(), "--out", out.string()};
-  const ChildOutcome outcome = RunChild(argv, options_.environment, folder / "log.txt",
-                                        options_.limits, stopping_, [&](pid_t pid) {
-                                          std::lock_guard l(mutex_);
-                                          running_[job.id].process = pid;
-                                        });
+  const auto succeeded = [](const ChildOutcome& o) {
+    return o.kind == ChildOutcome::Kind::Exited && o.code == 0;
+  };
+
+  const ChildOutcome mould = RunStep(job,
+                                     {options_.program.string(), "run", "--answers",
+                                      (folder / "answers.txt").string(), "--out", out.string()},
+                                     folder / "log.txt", options_.limits);
+  ChildOutcome outcome = mould;
+  BuildStep step = BuildStep::Mould;
+  if (succeeded(mould)) {
+    // The drawings get what is left of the build's time; memory and file size are per process.
+    ChildLimits rest = options_.limits;
+    rest.time =
+        std::max(std::chrono::milliseconds(1),
+                 options_.limits.time - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::duration<double>(mould.seconds)));
+    step = BuildStep::Drawings;
+    outcome = RunStep(job,
+                      {options_.program.string(), "drawings", (out / "drawing.kxd").string(),
+                       "--out", (out / "drawings").string(), "--format", options_.drawingFormats},
+                      folder / "drawings-log.txt", rest);
+    outcome.seconds += mould.seconds;
+  }
   if (outcome.kind == ChildOutcome::Kind::Stopped) {
     fs::remove_all(folder);
     return;
   }
   StoredResult result;
   result.seconds = outcome.seconds;
-  result.done = outcome.kind == ChildOutcome::Kind::Exited && outcome.code == 0;
+  result.done = succeeded(outcome);
   if (result.done) {
+    // The machining list is one of the build's files, not one of its sheets.
+    for (const char* name : {"holes.csv", "holes.json"})
+      fs::rename(out / "drawings" / name, out / name);
     std::lock_guard l(mutex_);
     expectedSeconds_ = 0.7 * expectedSeconds_ + 0.3 * outcome.seconds;
   } else {
-    result.message = FailureReason(outcome, ReadText(folder / "log.txt"), options_.limits, folder);
-    // A failed build keeps only what tells what happened: its transcript.
+    const fs::path log = folder / (step == BuildStep::Mould ? "log.txt" : "drawings-log.txt");
+    result.message = FailureReason(step, outcome, ReadText(log), options_.limits, folder);
+    // A failed build keeps only what tells what happened: its transcript, when the plug-in
+    // ended by itself.
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(out, ec))
       if (entry.path().filename() != "transcript.txt") fs::remove_all(entry.path(), ec);
-    if (outcome.kind != ChildOutcome::Kind::Exited) fs::remove(out / "transcript.txt", ec);
+    if (mould.kind != ChildOutcome::Kind::Exited) fs::remove(out / "transcript.txt", ec);
   }
   WriteText(out / "request.json", job.request);
   cache_.Publish(out, job.id, result);

@@ -1,7 +1,9 @@
 // The builds of one service process: a bounded queue and a fixed number of workers. A worker
 // takes the build's lock in the cache (another replica building the same id is waited for, not
-// repeated), runs `korvex run` with the build's answers script in a limited child process, and
-// publishes the outcome in the cache, with the reason in the designer's words when it failed.
+// repeated), runs `korvex run` with the build's answers script in a limited child process, then
+// `korvex drawings` on the drawing it saved in a second one (the two share the build's time
+// limit), and publishes the outcome in the cache, with the reason in the designer's words when
+// either failed.
 #pragma once
 
 #include <atomic>
@@ -24,8 +26,9 @@ struct WorkerOptions {
   int workers = 2;
   int queueCapacity = 32;  // builds that may wait while every worker is busy
   ChildLimits limits;
-  std::filesystem::path program;         // the korvex executable the children run
-  std::vector<std::string> environment;  // the children's environment, "NAME=value"
+  std::filesystem::path program;           // the korvex executable the children run
+  std::vector<std::string> environment;    // the children's environment, "NAME=value"
+  std::string drawingFormats = "dxf,pdf";  // the sheets made of each plate (`korvex drawings`)
 };
 
 struct QueuedBuild {
@@ -63,6 +66,8 @@ class BuildQueue {
   };
   void Work();
   void Build(const Job& job);
+  ChildOutcome RunStep(const Job& job, const std::vector<std::string>& argv,
+                       const std::filesystem::path& log, const ChildLimits& limits);
 
   const BuildCache& cache_;
   const WorkerOptions options_;
@@ -75,8 +80,12 @@ class BuildQueue {
   std::vector<std::thread> workers_;
 };
 
-// The reason a build failed, for the designer, from how its child ended and what it wrote.
-std::string FailureReason(const ChildOutcome& outcome, const std::string& log,
+// The two children of a build, in the order they run.
+enum class BuildStep { Mould, Drawings };
+
+// The reason a build failed, for the designer, from how the child of its step ended and what it
+// wrote. limits are the whole build's.
+std::string FailureReason(BuildStep step, const ChildOutcome& outcome, const std::string& log,
                           const ChildLimits& limits, const std::filesystem::path& workFolder);
 
 }  // namespace korvex::web

@@ -1,6 +1,7 @@
 // The configurator page in a real browser: Debian's chromium, headless, driven by playwright-core,
 // loads the page from a `korvex web` this test starts, builds a mould through the form, and checks
-// that the preview drew the mould and that the bill-of-materials table holds the BOM's rows.
+// that the preview drew the mould, that the bill-of-materials table holds the BOM's rows and that
+// every file of the build, its plate drawings among them, is offered for download.
 // Screenshots of the page before and after the build go into --screenshots.
 //
 // node page_test.mjs --korvex BIN --plugin LIB --modules DIR --screenshots DIR
@@ -121,6 +122,19 @@ test('a mould built through the page is drawn and listed', { skip: !browserPath 
     const material = await page.$eval('select[name="material-30"]', (s) => s.value);
     assert.ok(bom.items.some((i) => i.CODE.startsWith('K20/') && i.DIMENSION.endsWith(` x ${thicknesses[0]}`) &&
       i.MATERIAL === material), 'the ejection-side mould plate as chosen');
+
+    // A download for every file of the build but the request: the mould's, the spreadsheet,
+    // the machining list and a PDF and a DXF sheet of each plate.
+    const status = await (await fetch(bomUrl.replace(/\/bom\.json$/, ''))).json();
+    const links = await page.$$eval('#downloads a', (as) => as.map((a) => a.getAttribute('href')));
+    assert.deepEqual(links.sort(), status.files.filter((f) => f.name !== 'request.json').map((f) => f.url).sort());
+    const names = status.files.map((f) => f.name);
+    for (const name of ['bom.xlsx', 'holes.csv', 'holes.json']) assert.ok(names.includes(name), `${name} in ${names}`);
+    const sheets = names.filter((n) => n.startsWith('drawings/'));
+    assert.ok(sheets.length > 0, 'the plates are drawn');
+    const stem = (n) => n.replace(/\.(pdf|dxf)$/, '');
+    assert.deepEqual(sheets.filter((n) => n.endsWith('.dxf')).map(stem), [...new Set(sheets.map(stem))],
+      'a DXF of every plate drawn (and a PDF where the program writes them)');
 
     await page.check('#see-through');
     await page.screenshot({ path: path.join(args.screenshots, 'web-after-build.png'), fullPage: true });

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 
 #include "platform/dao/dao.h"
 #include "tests/automation/temp_folder.h"
@@ -140,7 +142,57 @@ TEST_F(WebApiTest, EachTypeBuildsTheMouldAsChosen) {
     EXPECT_NEAR((low + high) / 2, k.x, 1e-6) << "the mould's centre along X";
     EXPECT_EQ(service->File(posted["id"], "mould.glb").substr(0, 4), "glTF");
     EXPECT_EQ(service->File(posted["id"], "mould.step").substr(0, 13), "ISO-10303-21;");
+
+    // Every plate of the machining list has its sheets, named by its row in the bill of
+    // materials, its family and its tag; nothing else is drawn.
+    std::set<std::string> listed, sheets;
+    for (const json& f : status["files"]) listed.insert(f["name"].get<std::string>());
+    for (const char* name : {"bom.xlsx", "holes.csv", "holes.json"})
+      EXPECT_TRUE(listed.count(name)) << name << " in " << status["files"].dump();
+    const json holes = json::parse(service->File(posted["id"], "holes.json"));
+    ASSERT_FALSE(holes["plates"].empty());
+    for (const json& plate : holes["plates"]) {
+      const std::string code = plate["code"];
+      std::size_t row = 0;
+      while (row < bom["items"].size() && bom["items"][row]["CODE"] != code) ++row;
+      char stem[64];
+      std::snprintf(stem, sizeof stem, "drawings/%02zu-%s-%d", row + 1,
+                    code.substr(0, code.find('/')).c_str(), plate["tag"].get<int>());
+      sheets.insert(stem + std::string(".dxf"));
+      if (KORVEX_WRITES_PDF) sheets.insert(stem + std::string(".pdf"));
+    }
+    std::set<std::string> drawn;
+    for (const std::string& name : listed)
+      if (name.rfind("drawings/", 0) == 0) drawn.insert(name);
+    EXPECT_EQ(drawn, sheets);
   }
+}
+
+// The sheets as the designer downloads them, read by the readers the drawings are checked with.
+TEST_F(WebApiTest, ABuildsSheetsDownloadedOpenInRealReaders) {
+  const auto [code, posted] = service->Post(R"({"type":1,"size":"196_196"})");
+  const json status = service->Finished(posted["id"]);
+  ASSERT_EQ(status["state"], "done") << status.dump();
+  TempFolder sheets;
+  int pdfs = 0, dxfs = 0;
+  for (const json& f : status["files"]) {
+    const std::string name = f["name"];
+    const bool pdf = name.ends_with(".pdf"), dxf = name.ends_with(".dxf");
+    if (name.rfind("drawings/", 0) != 0 || (pdf && pdfs) || (dxf && dxfs)) continue;
+    const std::string body = service->File(posted["id"], name);
+    if (pdf) {
+      EXPECT_EQ(body.substr(0, 5), "%PDF-") << name;
+    }
+    std::ofstream(sheets.Path() / fs::path(name).filename(), std::ios::binary) << body;
+    pdfs += pdf, dxfs += dxf;
+  }
+  EXPECT_EQ(pdfs, KORVEX_WRITES_PDF);
+  EXPECT_EQ(dxfs, 1);
+  const fs::path report = sheets.Path() / "report.txt";
+  const std::string check = std::string("/usr/bin/python3 ") + CHECK_SHEETS + " " +
+                            sheets.Path().string() + " >" + report.string() + " 2>&1";
+  EXPECT_EQ(std::system(check.c_str()), 0)
+      << (std::ostringstream() << std::ifstream(report).rdbuf()).str();
 }
 
 std::size_t Entries(const fs::path& folder) {

@@ -144,8 +144,15 @@ async function showResult(status) {
   $('bom').tBodies[0].replaceChildren(...bom.items.map((item) => element('tr', {},
     [item.quantity, item.DESCRIPTION, item.DIMENSION, item.MATERIAL, item.TREATMENT, item.CODE]
       .map((v) => element('td', { textContent: String(v).trim() })))));
-  $('downloads').replaceChildren(...status.files.filter((f) => f.name !== 'request.json').map((f) =>
-    element('a', { href: f.url, download: f.name.replace('/', '-'), textContent: `${f.name} (${Math.max(1, Math.round(f.bytes / 1024))} KB)` })));
+  // The mould's files, then the plate drawings in a row of their own (a PDF and a DXF a plate).
+  const link = (f) => element('a', { href: f.url, download: f.name.replace('/', '-'),
+    textContent: `${f.name.replace(/^drawings\//, '')} (${Math.max(1, Math.round(f.bytes / 1024))} KB)` });
+  const files = status.files.filter((f) => f.name !== 'request.json');
+  const sheets = files.filter((f) => f.name.startsWith('drawings/'));
+  const group = (label, list) => element('div', { className: 'group' },
+    [element('span', { className: 'label', textContent: label }), ...list.map(link)]);
+  $('downloads').replaceChildren(group('Files', files.filter((f) => !sheets.includes(f))),
+    ...(sheets.length ? [group('Plate drawings', sheets)] : []));
 }
 
 async function start() {
