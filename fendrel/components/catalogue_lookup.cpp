@@ -7,6 +7,7 @@
 
 #include "cad/check.h"
 #include "fendrel/catalogue/catalogue.h"
+#include "fendrel/shell/message_numbers.h"
 #include "fendrel/shell/messages.h"
 #include "platform/forms/model/backend.h"
 
@@ -56,7 +57,7 @@ bool OpenPartTable(CommandState& s) {
   KX_CHECK(s.CatalogueDatabase, "OpenCatalogue runs before a family lookup");
   s.PartRecordset = s.CatalogueDatabase->OpenRecordset(s.PartTable, dao::kSnapshot);
   if (s.PartRecordset->RecordCount() < 1) {
-    BeepAndShow(s, kMsgEmptyTable);
+    BeepAndShow(s, msg::kEmptyFamilyTable, "(" + s.PartTable + ")");
     return false;
   }
   return true;
@@ -67,7 +68,7 @@ bool OpenFamilyTables(CommandState& s, RuleTables& rule) {
   if (!s.PartLinkTable.empty()) {
     s.LinkRecordset = s.CatalogueDatabase->OpenRecordset(s.PartLinkTable, dao::kSnapshot);
     if (s.LinkRecordset->RecordCount() < 1) {
-      BeepAndShow(s, kMsgEmptyLinkTable);
+      BeepAndShow(s, msg::kEmptyLinkTable, "(" + s.PartLinkTable + ")");
       return false;
     }
   }
@@ -75,7 +76,7 @@ bool OpenFamilyTables(CommandState& s, RuleTables& rule) {
     rule.RuleDatabase = dao::DBEngine.Workspaces(0).OpenDatabase(PluginPath(s, s.RuleDbPath));
     rule.RuleRecordset = rule.RuleDatabase->OpenRecordset(s.RuleTable, dao::kSnapshot);
     if (rule.RuleRecordset->RecordCount() < 1) {
-      BeepAndShow(s, kMsgEmptyTable);
+      BeepAndShow(s, msg::kEmptyFamilyTable, "(" + s.RuleTable + ")");
       return false;
     }
   }
@@ -94,8 +95,8 @@ bool FindKeyedRow(CommandState& s, dao::Recordset& recordset, std::string_view k
 
 bool OpenSizeRows(CommandState& s, RuleTables& rule, std::string_view keyField, double size) {
   if (!OpenFamilyTables(s, rule)) return false;
-  if (!FindKeyedRow(s, *s.PartRecordset, keyField, size, kMsgNoCatalogueRow)) return false;
-  return FindKeyedRow(s, *rule.RuleRecordset, "RD1", size, kMsgNoRuleRow);
+  if (!FindKeyedRow(s, *s.PartRecordset, keyField, size, msg::kNoCatalogueRow)) return false;
+  return FindKeyedRow(s, *rule.RuleRecordset, "RD1", size, msg::kNoRuleRow);
 }
 
 double FieldValue(const dao::Recordset& recordset, std::string_view field) {

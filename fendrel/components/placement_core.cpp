@@ -8,11 +8,20 @@
 
 #include "fendrel/components/catalogue_lookup.h"
 #include "fendrel/components/crossing_order.h"
+#include "fendrel/shell/message_numbers.h"
 
 namespace fendrel {
 namespace {
 
-constexpr int kMsgAxisNotInStack = 959;
+// What message 959 is about: the plate whose solid is the target, or the solid's tag when it is
+// none of the plate records.
+std::string TargetName(const CommandState& s, const cad::Solid& target) {
+  for (int p = 1; p <= kPlateCount; ++p) {
+    const PlateRecord& plate = s.PlateRecords[p];
+    if (plate.Solid && plate.Solid->Tag() == target.Tag()) return "(plate " + plate.Code + ")";
+  }
+  return "(solid " + std::to_string(target.Tag()) + ")";
+}
 
 std::shared_ptr<cad::CadList> NewList(int sizeHint, int kind) {
   auto list = NewHost<cad::CadList>();
@@ -180,7 +189,7 @@ bool LocateInStack(CommandState& s, cad::Solid& RefSolid, cad::Solid& TargetSoli
     }
 
     if (found == 0) {
-      BeepAndShow(s, kMsgAxisNotInStack);
+      BeepAndShow(s, msg::kAxisNotInStack, TargetName(s, TargetSolid));
       return false;
     }
     if (found < 0) {
@@ -189,12 +198,12 @@ bool LocateInStack(CommandState& s, cad::Solid& RefSolid, cad::Solid& TargetSoli
       continue;
     }
     if (keptCount != s.PositionCount) {
-      BeepAndShow(s, kMsgAxisNotInStack);
+      BeepAndShow(s, msg::kAxisNotInStack, TargetName(s, TargetSolid));
       return false;
     }
     for (int i = 1; i + 1 <= s.PositionCount; i += 2) {
       if (kept[static_cast<std::size_t>(i - 1)] != kept[static_cast<std::size_t>(i)]) {
-        BeepAndShow(s, kMsgAxisNotInStack);
+        BeepAndShow(s, msg::kAxisNotInStack, TargetName(s, TargetSolid));
         return false;
       }
     }

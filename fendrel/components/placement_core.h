@@ -75,8 +75,8 @@ AxisVector ReadAxisVector(CommandState& s);
 // first face, model units).
 // Returns false when the modeller could not load the solids or the crossing operation failed (no
 // message), and when the target plate is crossed in neither direction or the crossings do not pair
-// up by plate (beep and message 959); the component is then to be abandoned. RefSolid plays no
-// part.
+// up by plate (beep and message 959 naming the target plate); the component is then to be
+// abandoned. RefSolid plays no part.
 bool LocateInStack(CommandState& s, cad::Solid& RefSolid, cad::Solid& TargetSolid, short Dir,
                    double& X, double& Y, double& Z);
 

@@ -2,6 +2,7 @@
 #include "fendrel/components/two_length_lookup.h"
 
 #include "fendrel/components/catalogue_lookup.h"
+#include "fendrel/shell/message_numbers.h"
 
 namespace fendrel {
 
@@ -36,7 +37,7 @@ bool LookupTwoLengths(CommandState& s, double size, SteppedPinValues& v,
   if (!fixed) {
     // Keeping an earlier pin's fixing length would build a pin this plate cannot hold.
     BeepAndShow(
-        s, kMsgNoFixingLength,
+        s, msg::kNoFixingLength,
         s.PartLinkTable + ", " + KeyCriterion("D1", size) + ", " + PlainNumber(fixingLimit));
     return false;
   }

@@ -8,14 +8,11 @@
 #include "fendrel/components/pin_lookup.h"
 #include "fendrel/components/placement_core.h"
 #include "fendrel/components/two_length_lookup.h"
+#include "fendrel/shell/message_numbers.h"
 #include "fendrel/shell/messages.h"
 
 namespace fendrel {
 namespace {
-
-constexpr int kDescription = 122;
-constexpr int kMaterial = 559;
-constexpr int kTreatment = 600;
 
 // The pin: stub, collar, fixing shank, guiding shank and lead-in; then its two records. Null when
 // the modeller failed.
@@ -71,9 +68,9 @@ std::shared_ptr<cad::Solid> BuildPin(CommandState& s, SteppedPinValues& v, short
   const int tag = TagByName(*pin);
   WriteBomRecord(
       s, tag,
-      {Msg(s, kDescription),
+      {Msg(s, msg::kZ00Description),
        "D" + NumberText(v.D1) + " x" + NumberText(s.FixedLength) + "/" + NumberText(s.ChosenLength),
-       Msg(s, kMaterial), Msg(s, kTreatment),
+       Msg(s, msg::kZ00Material), Msg(s, msg::kCaseHardened),
        "Z00/" + NumberText(s.FixedLength) + "/" + NumberText(v.D1) + "x" +
            NumberText(s.ChosenLength)});
   insert.AttachTo(tag);

@@ -8,16 +8,12 @@
 #include "fendrel/components/catalogue_lookup.h"
 #include "fendrel/components/pin_geometry.h"
 #include "fendrel/components/pin_lookup.h"
-#include "fendrel/components/pin_messages.h"
 #include "fendrel/components/placement_core.h"
+#include "fendrel/shell/message_numbers.h"
 #include "fendrel/shell/messages.h"
 
 namespace fendrel {
 namespace {
-
-constexpr int kDescription = 121;
-constexpr int kMaterial = 560;
-constexpr int kTreatment = 600;
 
 // The part: head, shank and lead-in; then its two records. Null when the modeller failed.
 std::shared_ptr<cad::Solid> BuildPart(CommandState& s, Z011Values& v) {
@@ -51,10 +47,11 @@ std::shared_ptr<cad::Solid> BuildPart(CommandState& s, Z011Values& v) {
   angles.Restore();
 
   const int tag = TagByName(*part);
-  WriteBomRecord(s, tag,
-                 {Msg(s, kDescription), "D" + NumberText(v.D1) + " x" + NumberText(s.ChosenLength),
-                  Msg(s, kMaterial), Msg(s, kTreatment),
-                  "Z011/" + NumberText(v.D1) + "x" + NumberText(s.ChosenLength)});
+  WriteBomRecord(
+      s, tag,
+      {Msg(s, msg::kZ011Description), "D" + NumberText(v.D1) + " x" + NumberText(s.ChosenLength),
+       Msg(s, msg::kZ011Material), Msg(s, msg::kCaseHardened),
+       "Z011/" + NumberText(v.D1) + "x" + NumberText(s.ChosenLength)});
   insert.AttachTo(tag);
   return part;
 }
@@ -136,7 +133,7 @@ bool LookupZ011(CommandState& s, double size) {
   }
   if (lengths.Count() == 0) {
     // A pin of length 0 cannot be built; leave it out rather than draw a lone head.
-    BeepAndShow(s, kMsgNoLengthListed, s.PartLinkTable + ", " + KeyCriterion("D1", size));
+    BeepAndShow(s, msg::kNoLengthListed, s.PartLinkTable + ", " + KeyCriterion("D1", size));
     return false;
   }
   return true;

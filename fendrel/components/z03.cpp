@@ -7,14 +7,11 @@
 #include "fendrel/components/pin_lookup.h"
 #include "fendrel/components/placement_core.h"
 #include "fendrel/components/two_length_lookup.h"
+#include "fendrel/shell/message_numbers.h"
 #include "fendrel/shell/messages.h"
 
 namespace fendrel {
 namespace {
-
-constexpr int kDescription = 120;
-constexpr int kMaterial = 561;
-constexpr int kTreatment = 600;
 
 // The pin: head, collar, shank and lead-in; then its two records. Null when the modeller failed.
 std::shared_ptr<cad::Solid> BuildPin(CommandState& s, SteppedPinValues& v) {
@@ -55,9 +52,9 @@ std::shared_ptr<cad::Solid> BuildPin(CommandState& s, SteppedPinValues& v) {
   const int tag = TagByName(*pin);
   WriteBomRecord(
       s, tag,
-      {Msg(s, kDescription),
+      {Msg(s, msg::kZ03Description),
        "D" + NumberText(v.D1) + " x" + NumberText(s.FixedLength) + "/" + NumberText(s.ChosenLength),
-       Msg(s, kMaterial), Msg(s, kTreatment),
+       Msg(s, msg::kZ03Material), Msg(s, msg::kCaseHardened),
        "Z03/" + NumberText(s.FixedLength) + "/" + NumberText(v.D1) + "x" +
            NumberText(s.ChosenLength)});
   insert.AttachTo(tag);

@@ -9,14 +9,12 @@
 #include "fendrel/components/pin_geometry.h"
 #include "fendrel/components/placement_core.h"
 #include "fendrel/components/plate_face_axis.h"
+#include "fendrel/shell/message_numbers.h"
 #include "fendrel/shell/messages.h"
 
 namespace fendrel {
 namespace {
 
-constexpr int kMsgDescription = 123;
-constexpr int kMsgMaterial = 562;
-constexpr int kMsgTreatment = 600;
 constexpr int kZ11Plate = 3;
 
 // Insert record values are lengths in model units times 1000.
@@ -148,10 +146,10 @@ bool BuildZ11(CommandState& s, double NominalSize, short Colour, const std::stri
   const Z11Values& v = s.Component.Z11;
   const double L = s.CatalogueLength;
   WriteBomRecord(s, bush->Tag(),
-                 {.Description = Msg(s, kMsgDescription),
+                 {.Description = Msg(s, msg::kZ11Description),
                   .Dimension = "D" + NumberText(v.D1) + " x" + NumberText(L),
-                  .Material = Msg(s, kMsgMaterial),
-                  .Treatment = Msg(s, kMsgTreatment),
+                  .Material = Msg(s, msg::kZ11Material),
+                  .Treatment = Msg(s, msg::kCaseHardened),
                   .Code = "Z11/" + NumberText(L) + "/" + NumberText(v.D1)});
   Use(s.InsertRecord).AttachTo(bush->Tag());
   return BuildEnvelope(s, Colour, LayerName);

@@ -9,22 +9,18 @@
 #include "fendrel/components/catalogue_lookup.h"
 #include "fendrel/components/pin_geometry.h"
 #include "fendrel/components/pin_lookup.h"
-#include "fendrel/components/pin_messages.h"
 #include "fendrel/components/placement_core.h"
+#include "fendrel/shell/message_numbers.h"
 #include "fendrel/shell/messages.h"
 #include "platform/forms/model/backend.h"
 
 namespace fendrel {
 namespace {
 
-constexpr int kDescription = 60;
-constexpr int kMaterial = 563;
-constexpr int kTreatment = 604;
-
 // One of the two questions (text 955, Yes and No, No the default). True when the user goes on.
 bool AskToGoOn(CommandState& s, int title) {
   forms::Beep();
-  return forms::MessageBox(Msg(s, kMsgScrewQuestion), forms::MessageButtons::YesNo, Msg(s, title),
+  return forms::MessageBox(Msg(s, msg::kScrewQuestion), forms::MessageButtons::YesNo, Msg(s, title),
                            true) != forms::kResultNo;
 }
 
@@ -49,11 +45,11 @@ std::shared_ptr<cad::Solid> BuildScrew(CommandState& s, Z31Values& v, double& No
   cad.EndGeometry();
   lengths.Restore();
 
-  WriteBomRecord(
-      s, TagByName(*screw),
-      {Msg(s, kDescription), "M" + NumberText(NominalSize) + " x" + NumberText(s.CatalogueLength),
-       Msg(s, kMaterial), Msg(s, kTreatment),
-       "Z31/" + NumberText(NominalSize) + " x" + NumberText(s.CatalogueLength)});
+  WriteBomRecord(s, TagByName(*screw),
+                 {Msg(s, msg::kZ31Description),
+                  "M" + NumberText(NominalSize) + " x" + NumberText(s.CatalogueLength),
+                  Msg(s, msg::kZ31Material), Msg(s, msg::kBlackOxide),
+                  "Z31/" + NumberText(NominalSize) + " x" + NumberText(s.CatalogueLength)});
   cad::AttributeRecord& insert = Use(s.InsertRecord);
   insert.SetInsertFlagA(1);
   insert.SetInsertFlagB(10);
@@ -158,7 +154,7 @@ bool LookupZ31(CommandState& s, double size) {
   Candidates lengths = CollectCandidates(s, size, 2, 1);
   SortCandidates(lengths);
   if (lengths.Count() == 0) {
-    BeepAndShow(s, kMsgNoLengthListed, s.PartLinkTable + ", " + KeyCriterion("D", size));
+    BeepAndShow(s, msg::kNoLengthListed, s.PartLinkTable + ", " + KeyCriterion("D", size));
     return false;
   }
   int sel = 0;
@@ -170,22 +166,22 @@ bool LookupZ31(CommandState& s, double size) {
     const double longest = lengths.Values[sel];
     forms::Beep();
     // The number follows the text; a text that does not end in a blank gets one.
-    std::string text = Msg(s, kMsgLongestScrew);
+    std::string text = Msg(s, msg::kLongestScrew);
     if (!text.empty() && text.back() != ' ') text += ' ';
     forms::MessageBox(text + PlainNumber(longest), forms::MessageButtons::Ok,
-                      Msg(s, kMsgLongestScrewTitle));
+                      Msg(s, msg::kLongestScrewTitle));
     s.CatalogueLength = longest;
     v.HeadDepth = v.HeadDepth + required - s.CatalogueLength;
   }
 
   if (s.CatalogueLength + v.HeadDepth - s.ExtraDepth > lengths.Companions[sel]) {
-    BeepAndShow(s, kMsgScrewTooDeep);
+    BeepAndShow(s, msg::kScrewTooDeep);
     // The longest screw that stays within what its own row allows in the target plate.
     std::optional<int> allowed;
     for (int j = 0; j < lengths.Count(); ++j)
       if (lengths.Values[j] + v.HeadDepth - s.ExtraDepth <= lengths.Companions[j]) allowed = j;
     if (!allowed) {
-      BeepAndShow(s, kMsgNoScrewWithinDepth, s.PartLinkTable + ", " + KeyCriterion("D", size));
+      BeepAndShow(s, msg::kNoScrewWithinDepth, s.PartLinkTable + ", " + KeyCriterion("D", size));
       return false;
     }
     sel = *allowed;
@@ -198,8 +194,8 @@ bool LookupZ31(CommandState& s, double size) {
     const double& first = s.PlateThickness[1];
     const double& target = s.PlateThickness[s.PlateIndex - 1];
     MillimetresScope plates(s, {&s.PlateThickness[1], &s.PlateThickness[s.PlateIndex - 1]});
-    if (v.HeadDepth + v.RoomUnderHead > first && !AskToGoOn(s, kMsgFirstPlateTitle)) return false;
-    if (target < v.Engagement && !AskToGoOn(s, kMsgTargetPlateTitle)) return false;
+    if (v.HeadDepth + v.RoomUnderHead > first && !AskToGoOn(s, msg::kFirstPlateTitle)) return false;
+    if (target < v.Engagement && !AskToGoOn(s, msg::kTargetPlateTitle)) return false;
 
     double angle = 90 - v.RA1;
     cad.AngleToModelUnits(angle);
@@ -215,7 +211,7 @@ bool LookupZ31(CommandState& s, double size) {
   const std::string criterion = Z31LinkCriterion(size, s.CatalogueLength);
   link.FindFirst(criterion);
   if (link.NoMatch()) {
-    BeepAndShow(s, kMsgNoScrewLinkRow, s.PartLinkTable + ", " + criterion);
+    BeepAndShow(s, msg::kNoScrewLinkRow, s.PartLinkTable + ", " + criterion);
     return false;
   }
   v.B = FieldValue(link, "B");

@@ -6,16 +6,12 @@
 #include "fendrel/components/catalogue_lookup.h"
 #include "fendrel/components/pin_geometry.h"
 #include "fendrel/components/pin_lookup.h"
-#include "fendrel/components/pin_messages.h"
 #include "fendrel/components/placement_core.h"
+#include "fendrel/shell/message_numbers.h"
 #include "fendrel/shell/messages.h"
 
 namespace fendrel {
 namespace {
-
-constexpr int kDescription = 125;
-constexpr int kMaterial = 564;
-constexpr int kTreatment = 603;
 
 // The pin: head and shank; then its two records. Null when the modeller failed.
 std::shared_ptr<cad::Solid> BuildPin(CommandState& s, Z41Values& v) {
@@ -56,8 +52,8 @@ std::shared_ptr<cad::Solid> BuildPin(CommandState& s, Z41Values& v) {
   const int tag = TagByName(*pin);
   WriteBomRecord(
       s, tag,
-      {Msg(s, kDescription), "D" + NumberText(v.D1) + " x" + NumberText(s.RequiredLength),
-       Msg(s, kMaterial), Msg(s, kTreatment),
+      {Msg(s, msg::kZ41Description), "D" + NumberText(v.D1) + " x" + NumberText(s.RequiredLength),
+       Msg(s, msg::kZ41Material), Msg(s, msg::kUntreated),
        "Z41/" + NumberText(v.D1) + " x" + NumberText(s.CatalogueLength)});
   insert.AttachTo(tag);
   return pin;
@@ -127,14 +123,14 @@ bool LookupZ41(CommandState& s, double size) {
   SortCandidates(lengths);
   if (lengths.Count() == 0) {
     // Without a listed length there is nothing to order; an earlier pin's length would be wrong.
-    BeepAndShow(s, kMsgNoLengthListed, s.PartLinkTable + ", " + KeyCriterion("D1", size));
+    BeepAndShow(s, msg::kNoLengthListed, s.PartLinkTable + ", " + KeyCriterion("D1", size));
     return false;
   }
   if (const std::optional<int> j = SmallestNotBelow(lengths, s.RequiredLength)) {
     s.CatalogueLength = lengths.Values[*j];
   } else {
     s.CatalogueLength = lengths.Values.back();
-    BeepAndShow(s, kMsgLongestPinLength, PlainNumber(s.CatalogueLength));
+    BeepAndShow(s, msg::kLongestPinLength, PlainNumber(s.CatalogueLength));
   }
   return true;
 }

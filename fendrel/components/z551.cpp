@@ -8,14 +8,11 @@
 #include "fendrel/components/pin_geometry.h"
 #include "fendrel/components/placement_core.h"
 #include "fendrel/components/plate_face_axis.h"
+#include "fendrel/shell/message_numbers.h"
 #include "fendrel/shell/messages.h"
 
 namespace fendrel {
 namespace {
-
-constexpr int kMsgDescription = 124;
-constexpr int kMsgMaterial = 558;
-constexpr int kMsgTreatment = 600;
 
 // The column and the spigot, united; returns the component or null.
 std::shared_ptr<cad::Solid> BuildColumn(CommandState& s) {
@@ -82,7 +79,7 @@ void PlaceZ551(CommandState& s, DriverArgs& args) {
 bool LookupZ551(CommandState& s, double size) {
   if (!OpenPartTable(s)) return false;
   dao::Recordset& part = *s.PartRecordset;
-  if (!FindKeyedRow(s, part, "D1", size, kMsgNoCatalogueRow)) return false;
+  if (!FindKeyedRow(s, part, "D1", size, msg::kNoCatalogueRow)) return false;
   Z551Values& v = s.Component.Z551;
   v.D = FieldValue(part, "D");
   v.D1 = FieldValue(part, "D1");
@@ -100,10 +97,10 @@ bool BuildZ551(CommandState& s, double NominalSize, short Colour, const std::str
 
   const Z551Values& v = s.Component.Z551;
   WriteBomRecord(s, component->Tag(),
-                 {.Description = Msg(s, kMsgDescription),
+                 {.Description = Msg(s, msg::kZ551Description),
                   .Dimension = "D" + NumberText(v.D) + " x" + NumberText(s.Z551Height),
-                  .Material = Msg(s, kMsgMaterial),
-                  .Treatment = Msg(s, kMsgTreatment),
+                  .Material = Msg(s, msg::kZ551Material),
+                  .Treatment = Msg(s, msg::kCaseHardened),
                   .Code = "Z551/" + NumberText(v.D) + " x" + NumberText(s.Z551Height)});
   return BuildEnvelope(s);
 }

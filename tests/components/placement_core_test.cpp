@@ -122,10 +122,12 @@ TEST_F(LocateTest, AnAxisStartingInsideAPlateDropsItsLoneCrossing) {
 TEST_F(LocateTest, ATargetMetInNeitherDirectionIsReportedAndAbandoned) {
   auto a = Plate(0, 20, -1);
   auto aside = Plate(0, 20, -1, 50);  // a plate of its own, not crossed at x = 80
+  s.PlateRecords[4].Solid = aside;
+  s.PlateRecords[4].Code = "K40";
   s.PlateIndex = 7;
   EXPECT_FALSE(Locate(*aside, -1, 80, 0, 10));
   EXPECT_EQ(backend->beeps, 1);
-  EXPECT_EQ(backend->messages, std::vector<std::string>{"M959"});
+  EXPECT_EQ(backend->messages, std::vector<std::string>{"M959 (plate K40)"});
   EXPECT_EQ(s.PlateIndex, 7);
   (void)a;
 }
@@ -133,14 +135,17 @@ TEST_F(LocateTest, ATargetMetInNeitherDirectionIsReportedAndAbandoned) {
 TEST_F(LocateTest, AnAxisThatCrossesNothingDoesNotFindTheTarget) {
   auto a = Plate(0, 20, -1);
   EXPECT_FALSE(Locate(*a, -1, 500, 500, 10));  // outside every plate, both ways
-  EXPECT_EQ(backend->messages, std::vector<std::string>{"M959"});
+  // A target that is none of the plate records is named by its solid's tag.
+  EXPECT_EQ(backend->messages,
+            std::vector<std::string>{"M959 (solid " + std::to_string(a->Tag()) + ")"});
 }
 
 TEST_F(LocateTest, AnUndrawnTargetIsNotFound) {
   Plate(0, 20, -1);
   auto fresh = NewHost<cad::Solid>();
   EXPECT_FALSE(Locate(*fresh, -1, 0, 0, 10));
-  EXPECT_EQ(backend->messages, std::vector<std::string>{"M959"});
+  EXPECT_EQ(backend->messages,
+            std::vector<std::string>{"M959 (solid " + std::to_string(fresh->Tag()) + ")"});
 }
 
 TEST_F(ComponentTest, ComputeDirXIsPerpendicularToTheAxis) {

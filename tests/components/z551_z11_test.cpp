@@ -136,7 +136,7 @@ TEST_F(Z551Test, AComponentTheCatalogueFailsIsAbandoned) {
     std::string message;
   };
   const Case cases[] = {{"size without a row", 30, false, "M961 (Z551, D1 = 30)"},
-                        {"empty table", 20, true, "M951"}};
+                        {"empty table", 20, true, "M951 (Z551)"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteTables(8, c.emptyTable);
