@@ -25,12 +25,21 @@ struct PlateStepRow {
 };
 
 constexpr PlateStepRow kType1Plates[] = {
-    {"K20_LINK", 10, 1}, {"K10_LINK", 20, 2}, {"K20_LINK", 30, 3}, {"K40_LINK", 40, 4},
-    {"K10_LINK", 50, 5}, {"K70_LINK", 70, 6}, {"K60_LINK", 60, 7},
+    {.LinkTable = "K20_LINK", .Step = 10, .Picture = 1},
+    {.LinkTable = "K10_LINK", .Step = 20, .Picture = 2},
+    {.LinkTable = "K20_LINK", .Step = 30, .Picture = 3},
+    {.LinkTable = "K40_LINK", .Step = 40, .Picture = 4},
+    {.LinkTable = "K10_LINK", .Step = 50, .Picture = 5},
+    {.LinkTable = "K70_LINK", .Step = 70, .Picture = 6},
+    {.LinkTable = "K60_LINK", .Step = 60, .Picture = 7},
 };
 constexpr PlateStepRow kType23Plates[] = {
-    {"K20_LINK", 10, 8},  {"K20_LINK", 30, 9},  {"K40_LINK", 40, 10},
-    {"K16_LINK", 80, 11}, {"K70_LINK", 70, 12}, {"K60_LINK", 60, 13},
+    {.LinkTable = "K20_LINK", .Step = 10, .Picture = 8},
+    {.LinkTable = "K20_LINK", .Step = 30, .Picture = 9},
+    {.LinkTable = "K40_LINK", .Step = 40, .Picture = 10},
+    {.LinkTable = "K16_LINK", .Step = 80, .Picture = 11},
+    {.LinkTable = "K70_LINK", .Step = 70, .Picture = 12},
+    {.LinkTable = "K60_LINK", .Step = 60, .Picture = 13},
 };
 
 using Value = double CommandState::*;
@@ -44,7 +53,7 @@ double B(const CommandState& s, int n) {
 }
 
 // A component set: four calls of one family's driver at the corners of a P x Q rectangle centred on
-// the mould's axis. Plate records are numbered 1 to 9; 0 for none.
+// the mould's axis, between two plate records (plate::kNone for no reference plate).
 struct ComponentSetRow {
   const char* Family;
   Value NominalSize;
@@ -59,59 +68,189 @@ struct ComponentSetRow {
 };
 
 constexpr Level kBottomPlateTop = [](const CommandState& s) {
-  return B(s, 3) - (T(s, 3) + T(s, 4) + B(s, 5));
+  return B(s, dim::kPartingLevel) -
+         (T(s, plate::kEjectionMould) + T(s, plate::kSideBlock) + B(s, dim::kEjectionGap));
 };
 constexpr Level kInjectionK10Top = [](const CommandState& s) {
-  return B(s, 3) + T(s, 1) + T(s, 2) + B(s, 4);
+  return B(s, dim::kPartingLevel) + T(s, plate::kInjectionMould) + T(s, plate::kInjectionClamp) +
+         B(s, dim::kInjectionGap);
 };
 constexpr Level kInjectionK20Top = [](const CommandState& s) {
-  return T(s, 1) + B(s, 4) + B(s, 3);
+  return T(s, plate::kInjectionMould) + B(s, dim::kInjectionGap) + B(s, dim::kPartingLevel);
 };
 constexpr Level kEjectionK20Bottom = [](const CommandState& s) {
-  return B(s, 3) - (T(s, 3) + B(s, 5));
+  return B(s, dim::kPartingLevel) - (T(s, plate::kEjectionMould) + B(s, dim::kEjectionGap));
 };
 constexpr Level kK70Bottom = [](const CommandState& s) {
-  return B(s, 3) - (T(s, 3) + T(s, 4) + B(s, 5)) + s.Z551Height;
+  return B(s, dim::kPartingLevel) -
+         (T(s, plate::kEjectionMould) + T(s, plate::kSideBlock) + B(s, dim::kEjectionGap)) +
+         s.Z551Height;
 };
 constexpr Level kK60Bottom = [](const CommandState& s) {
-  return B(s, 3) - (T(s, 3) + T(s, 4) + B(s, 5) - s.Z551Height - T(s, 7));
+  return B(s, dim::kPartingLevel) -
+         (T(s, plate::kEjectionMould) + T(s, plate::kSideBlock) + B(s, dim::kEjectionGap) -
+          s.Z551Height - T(s, plate::kEjectorBase));
 };
 
 constexpr ComponentSetRow kType1Sets[] = {
-    {"Z551", &CommandState::Z551Size, &CommandState::Z551PitchX, &CommandState::Z551PitchY, 0, 8,
-     -1, kBottomPlateTop, 2, "EJECTION", false},
-    {"Z31", &CommandState::K10Z31Size, &CommandState::K10Z31PitchX, &CommandState::K10Z31PitchY, 2,
-     1, 1, kInjectionK10Top, 1, "INJECTION", false},
-    {"Z31", &CommandState::K10Z31Size, &CommandState::K10Z31PitchX, &CommandState::K10Z31PitchY, 8,
-     3, -1, [](const CommandState& s) { return B(s, 3) - (T(s, 3) + T(s, 4) + T(s, 8) + B(s, 5)); },
-     2, "EJECTION", false},
-    {"Z00", &CommandState::Z00Size, &CommandState::Z00PitchX, &CommandState::Z00PitchY, 1, 3, 1,
-     kInjectionK20Top, 2, "INJECTION", false},
-    {"Z11", &CommandState::Z00Size, &CommandState::Z00PitchX, &CommandState::Z00PitchY, 0, 3, -1,
-     kEjectionK20Bottom, 2, "EJECTION", false},
-    {"Z31", &CommandState::K70Z31Size, &CommandState::K70Z31PitchX, &CommandState::K70Z31PitchY, 7,
-     6, -1, kK70Bottom, 2, "EJECTION", true},
-    {"Z41", &CommandState::Z41Size, &CommandState::Z551PitchX, &CommandState::Z551PitchY, 6, 3, 1,
-     kK60Bottom, 2, "EJECTION", true},
+    {.Family = "Z551",
+     .NominalSize = &CommandState::Z551Size,
+     .PitchX = &CommandState::Z551PitchX,
+     .PitchY = &CommandState::Z551PitchY,
+     .RefPlate = plate::kNone,
+     .TargetPlate = plate::kEjectionClamp,
+     .Dir = -1,
+     .Z = kBottomPlateTop,
+     .Colour = 2,
+     .LayerName = "EJECTION",
+     .LeftOutForSmallSizes = false},
+    {.Family = "Z31",
+     .NominalSize = &CommandState::K10Z31Size,
+     .PitchX = &CommandState::K10Z31PitchX,
+     .PitchY = &CommandState::K10Z31PitchY,
+     .RefPlate = plate::kInjectionClamp,
+     .TargetPlate = plate::kInjectionMould,
+     .Dir = 1,
+     .Z = kInjectionK10Top,
+     .Colour = 1,
+     .LayerName = "INJECTION",
+     .LeftOutForSmallSizes = false},
+    {.Family = "Z31",
+     .NominalSize = &CommandState::K10Z31Size,
+     .PitchX = &CommandState::K10Z31PitchX,
+     .PitchY = &CommandState::K10Z31PitchY,
+     .RefPlate = plate::kEjectionClamp,
+     .TargetPlate = plate::kEjectionMould,
+     .Dir = -1,
+     .Z =
+         [](const CommandState& s) {
+           return B(s, dim::kPartingLevel) -
+                  (T(s, plate::kEjectionMould) + T(s, plate::kSideBlock) +
+                   T(s, plate::kEjectionClamp) + B(s, dim::kEjectionGap));
+         },
+     .Colour = 2,
+     .LayerName = "EJECTION",
+     .LeftOutForSmallSizes = false},
+    {.Family = "Z00",
+     .NominalSize = &CommandState::Z00Size,
+     .PitchX = &CommandState::Z00PitchX,
+     .PitchY = &CommandState::Z00PitchY,
+     .RefPlate = plate::kInjectionMould,
+     .TargetPlate = plate::kEjectionMould,
+     .Dir = 1,
+     .Z = kInjectionK20Top,
+     .Colour = 2,
+     .LayerName = "INJECTION",
+     .LeftOutForSmallSizes = false},
+    {.Family = "Z11",
+     .NominalSize = &CommandState::Z00Size,
+     .PitchX = &CommandState::Z00PitchX,
+     .PitchY = &CommandState::Z00PitchY,
+     .RefPlate = plate::kNone,
+     .TargetPlate = plate::kEjectionMould,
+     .Dir = -1,
+     .Z = kEjectionK20Bottom,
+     .Colour = 2,
+     .LayerName = "EJECTION",
+     .LeftOutForSmallSizes = false},
+    {.Family = "Z31",
+     .NominalSize = &CommandState::K70Z31Size,
+     .PitchX = &CommandState::K70Z31PitchX,
+     .PitchY = &CommandState::K70Z31PitchY,
+     .RefPlate = plate::kEjectorBase,
+     .TargetPlate = plate::kEjectorRetainer,
+     .Dir = -1,
+     .Z = kK70Bottom,
+     .Colour = 2,
+     .LayerName = "EJECTION",
+     .LeftOutForSmallSizes = true},
+    {.Family = "Z41",
+     .NominalSize = &CommandState::Z41Size,
+     .PitchX = &CommandState::Z551PitchX,
+     .PitchY = &CommandState::Z551PitchY,
+     .RefPlate = plate::kEjectorRetainer,
+     .TargetPlate = plate::kEjectionMould,
+     .Dir = 1,
+     .Z = kK60Bottom,
+     .Colour = 2,
+     .LayerName = "EJECTION",
+     .LeftOutForSmallSizes = true},
 };
 
 // The sets of types 2 and 3, which differ only in the family of set 3.
 std::vector<ComponentSetRow> Type23Sets(short mouldType) {
   return {
-      {"Z551", &CommandState::Z551Size, &CommandState::Z551PitchX, &CommandState::Z551PitchY, 0, 9,
-       -1, kBottomPlateTop, 2, "EJECTION", false},
-      {"Z31", &CommandState::K10Z31Size, &CommandState::K10Z31PitchX, &CommandState::K10Z31PitchY,
-       9, 3, -1,
-       [](const CommandState& s) { return B(s, 3) - (T(s, 3) + T(s, 4) + T(s, 9) + B(s, 5)); }, 2,
-       "EJECTION", false},
-      {mouldType == 2 ? "Z03" : "Z011", &CommandState::Z00Size, &CommandState::Z00PitchX,
-       &CommandState::Z00PitchY, 1, 3, 1, kInjectionK20Top, 1, "INJECTION", false},
-      {"Z11", &CommandState::Z00Size, &CommandState::Z00PitchX, &CommandState::Z00PitchY, 0, 3, -1,
-       kEjectionK20Bottom, 2, "EJECTION", false},
-      {"Z31", &CommandState::K70Z31Size, &CommandState::K70Z31PitchX, &CommandState::K70Z31PitchY,
-       7, 6, -1, kK70Bottom, 2, "EJECTION", true},
-      {"Z41", &CommandState::Z41Size, &CommandState::Z551PitchX, &CommandState::Z551PitchY, 6, 3, 1,
-       kK60Bottom, 2, "EJECTION", false},
+      {.Family = "Z551",
+       .NominalSize = &CommandState::Z551Size,
+       .PitchX = &CommandState::Z551PitchX,
+       .PitchY = &CommandState::Z551PitchY,
+       .RefPlate = plate::kNone,
+       .TargetPlate = plate::kOpenEjectionClamp,
+       .Dir = -1,
+       .Z = kBottomPlateTop,
+       .Colour = 2,
+       .LayerName = "EJECTION",
+       .LeftOutForSmallSizes = false},
+      {.Family = "Z31",
+       .NominalSize = &CommandState::K10Z31Size,
+       .PitchX = &CommandState::K10Z31PitchX,
+       .PitchY = &CommandState::K10Z31PitchY,
+       .RefPlate = plate::kOpenEjectionClamp,
+       .TargetPlate = plate::kEjectionMould,
+       .Dir = -1,
+       .Z =
+           [](const CommandState& s) {
+             return B(s, dim::kPartingLevel) -
+                    (T(s, plate::kEjectionMould) + T(s, plate::kSideBlock) +
+                     T(s, plate::kOpenEjectionClamp) + B(s, dim::kEjectionGap));
+           },
+       .Colour = 2,
+       .LayerName = "EJECTION",
+       .LeftOutForSmallSizes = false},
+      {.Family = mouldType == 2 ? "Z03" : "Z011",
+       .NominalSize = &CommandState::Z00Size,
+       .PitchX = &CommandState::Z00PitchX,
+       .PitchY = &CommandState::Z00PitchY,
+       .RefPlate = plate::kInjectionMould,
+       .TargetPlate = plate::kEjectionMould,
+       .Dir = 1,
+       .Z = kInjectionK20Top,
+       .Colour = 1,
+       .LayerName = "INJECTION",
+       .LeftOutForSmallSizes = false},
+      {.Family = "Z11",
+       .NominalSize = &CommandState::Z00Size,
+       .PitchX = &CommandState::Z00PitchX,
+       .PitchY = &CommandState::Z00PitchY,
+       .RefPlate = plate::kNone,
+       .TargetPlate = plate::kEjectionMould,
+       .Dir = -1,
+       .Z = kEjectionK20Bottom,
+       .Colour = 2,
+       .LayerName = "EJECTION",
+       .LeftOutForSmallSizes = false},
+      {.Family = "Z31",
+       .NominalSize = &CommandState::K70Z31Size,
+       .PitchX = &CommandState::K70Z31PitchX,
+       .PitchY = &CommandState::K70Z31PitchY,
+       .RefPlate = plate::kEjectorBase,
+       .TargetPlate = plate::kEjectorRetainer,
+       .Dir = -1,
+       .Z = kK70Bottom,
+       .Colour = 2,
+       .LayerName = "EJECTION",
+       .LeftOutForSmallSizes = true},
+      {.Family = "Z41",
+       .NominalSize = &CommandState::Z41Size,
+       .PitchX = &CommandState::Z551PitchX,
+       .PitchY = &CommandState::Z551PitchY,
+       .RefPlate = plate::kEjectorRetainer,
+       .TargetPlate = plate::kEjectionMould,
+       .Dir = 1,
+       .Z = kK60Bottom,
+       .Colour = 2,
+       .LayerName = "EJECTION",
+       .LeftOutForSmallSizes = false},
   };
 }
 
@@ -142,8 +281,8 @@ void RunComponentSet(CommandState& s, const ComponentSetRow& row) {
     args.RefPlate = row.RefPlate ? &s.PlateRecords[row.RefPlate] : nullptr;
     args.TargetPlate = &s.PlateRecords[row.TargetPlate];
     args.Dir = row.Dir;
-    args.X = s.BaseDims[1] + c.sx * (s.*row.PitchX) / 2;
-    args.Y = s.BaseDims[2] + c.sy * (s.*row.PitchY) / 2;
+    args.X = s.BaseDims[dim::kAxisX] + c.sx * (s.*row.PitchX) / 2;
+    args.Y = s.BaseDims[dim::kAxisY] + c.sy * (s.*row.PitchY) / 2;
     args.Z = row.Z(s);
     args.Colour = row.Colour;
     args.LayerName = row.LayerName;
@@ -160,7 +299,7 @@ bool ReadBaseDims(CommandState& s) {
   FrmMould& m = TheFrmMould(s);
   bool ok = true;
   for (int box = 1; box <= 4; ++box) ok = m.ReadBox(box) && ok;
-  s.BaseDims[3] = 0;
+  s.BaseDims[dim::kPartingLevel] = 0;
   return ok;
 }
 

@@ -87,8 +87,9 @@ void BuildPlate(CommandState& s, double thickness) {
 bool BuildPreviewMarkers(CommandState& s, const MarkerSet& A, const MarkerSet& B) {
   cad::SolidModeller& modeller = Use(s.SolidModeller);
   cad::CadSystem& cad = Use(s.CadSystem);
-  const double b1 = InModelUnits(s, s.BaseDims[1]), b2 = InModelUnits(s, s.BaseDims[2]),
-               b3 = InModelUnits(s, s.BaseDims[3]);
+  const double b1 = InModelUnits(s, s.BaseDims[dim::kAxisX]),
+               b2 = InModelUnits(s, s.BaseDims[dim::kAxisY]),
+               b3 = InModelUnits(s, s.BaseDims[dim::kPartingLevel]);
   const double height = InModelUnits(s, ThicknessChoice(s, 1));
   int marker = 1;
   for (const MarkerSet* set : {&A, &B}) {
@@ -104,7 +105,7 @@ bool BuildPreviewMarkers(CommandState& s, const MarkerSet& A, const MarkerSet& B
       s.PreviewMarkers[marker++] = modeller.LastSolid();
     }
   }
-  const PlateRecord& preview = s.PlateRecords[1];
+  const PlateRecord& preview = s.PlateRecords[plate::kInjectionMould];
   SetPlateOrigin(s, InModelUnits(s, preview.X), InModelUnits(s, preview.Y),
                  InModelUnits(s, preview.Z));
   return true;

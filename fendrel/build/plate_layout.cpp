@@ -7,29 +7,35 @@ namespace fendrel {
 void LayoutPlates(CommandState& s) {
   auto& P = s.PlateRecords;
   const auto& B = s.BaseDims;
-  const double T1 = P[1].Thickness, T3 = P[3].Thickness, T4 = P[4].Thickness, T7 = P[7].Thickness;
+  const double T1 = P[plate::kInjectionMould].Thickness, T3 = P[plate::kEjectionMould].Thickness,
+               T4 = P[plate::kSideBlock].Thickness, T7 = P[plate::kEjectorBase].Thickness;
   // Level of the bottom plate's upper face, where the ejector plates start from.
-  const double bottomTop = -(T3 + T4 + B[5]);
+  const double bottomTop = -(T3 + T4 + B[dim::kEjectionGap]);
 
   auto place = [&](int n, const char* code, double sizeX, double x, double z) {
     P[n].Code = code;
     P[n].SizeX = sizeX;
-    P[n].SizeY = B[7];
+    P[n].SizeY = B[dim::kPlateSizeY];
     P[n].X = x;
-    P[n].Y = B[2];
+    P[n].Y = B[dim::kAxisY];
     P[n].Z = z;
   };
-  place(1, "K20", B[6], B[1], B[3] + B[4]);
-  place(2, "K10", s.K10SizeX, B[1], T1 + B[4]);
-  place(3, "K20", B[6], B[1], -B[5]);
-  const double blockX = (P[1].SizeX - s.SideBlockGap) / 2;
-  const double blockOffset = (P[1].SizeX + s.SideBlockGap) / 4;
-  place(4, "K40", blockX, B[1] + blockOffset, -(T3 + B[5]));
-  place(5, "K40", blockX, B[1] - blockOffset, -(T3 + B[5]));
-  place(6, "K60", s.InnerPlateSizeX, B[1], bottomTop + T7 + s.Z551Height);
-  place(7, "K70", s.InnerPlateSizeX, B[1], bottomTop + s.Z551Height);
-  place(8, "K10", s.K10SizeX, B[1], bottomTop);
-  place(9, "K16", B[6], B[1], bottomTop);
+  place(plate::kInjectionMould, "K20", B[dim::kMouldPlateSizeX], B[dim::kAxisX],
+        B[dim::kPartingLevel] + B[dim::kInjectionGap]);
+  place(plate::kInjectionClamp, "K10", s.K10SizeX, B[dim::kAxisX], T1 + B[dim::kInjectionGap]);
+  place(plate::kEjectionMould, "K20", B[dim::kMouldPlateSizeX], B[dim::kAxisX],
+        -B[dim::kEjectionGap]);
+  const double blockX = (P[plate::kInjectionMould].SizeX - s.SideBlockGap) / 2;
+  const double blockOffset = (P[plate::kInjectionMould].SizeX + s.SideBlockGap) / 4;
+  place(plate::kSideBlock, "K40", blockX, B[dim::kAxisX] + blockOffset,
+        -(T3 + B[dim::kEjectionGap]));
+  place(plate::kSecondSideBlock, "K40", blockX, B[dim::kAxisX] - blockOffset,
+        -(T3 + B[dim::kEjectionGap]));
+  place(plate::kEjectorRetainer, "K60", s.InnerPlateSizeX, B[dim::kAxisX],
+        bottomTop + T7 + s.Z551Height);
+  place(plate::kEjectorBase, "K70", s.InnerPlateSizeX, B[dim::kAxisX], bottomTop + s.Z551Height);
+  place(plate::kEjectionClamp, "K10", s.K10SizeX, B[dim::kAxisX], bottomTop);
+  place(plate::kOpenEjectionClamp, "K16", B[dim::kMouldPlateSizeX], B[dim::kAxisX], bottomTop);
 }
 
 void SetPlateOrigin(CommandState& s, double x, double y, double z) {
@@ -45,21 +51,21 @@ PlateStep StepRecords(double stepNumber) {
     return {};
   switch (static_cast<int>(stepNumber)) {
     case 10:
-      return {{1}, 1};
+      return {{plate::kInjectionMould}, 1};
     case 20:
-      return {{2}, 1};
+      return {{plate::kInjectionClamp}, 1};
     case 30:
-      return {{3}, -1};
+      return {{plate::kEjectionMould}, -1};
     case 40:
-      return {{4, 5}, -1};
+      return {{plate::kSideBlock, plate::kSecondSideBlock}, -1};
     case 50:
-      return {{8}, -1};
+      return {{plate::kEjectionClamp}, -1};
     case 60:
-      return {{6}, 1};
+      return {{plate::kEjectorRetainer}, 1};
     case 70:
-      return {{7}, 1};
+      return {{plate::kEjectorBase}, 1};
     case 80:
-      return {{9}, -1};
+      return {{plate::kOpenEjectionClamp}, -1};
     default:
       return {};
   }

@@ -28,7 +28,8 @@ bool LookupTwoLengths(CommandState& s, double size, SteppedPinValues& v,
 
   cad::CadSystem& cad = Use(s.CadSystem);
   cad.FromModelUnits(s.ExtraDepth);
-  const double fixingLimit = s.ExtraDepth - s.BaseDims[4] - s.BaseDims[5];
+  const double fixingLimit =
+      s.ExtraDepth - s.BaseDims[dim::kInjectionGap] - s.BaseDims[dim::kEjectionGap];
   if (family.KeepsLimitsInRequired) s.RequiredLength = fixingLimit;
 
   Candidates fixing = CollectCandidates(s, size, 1);
@@ -46,7 +47,8 @@ bool LookupTwoLengths(CommandState& s, double size, SteppedPinValues& v,
   double& targetThickness = s.PlateThickness[s.PlateIndex - 1];
   cad.FromModelUnits(targetThickness);
   if (family.KeepsLimitsInRequired) s.RequiredLength = targetThickness;
-  const double secondLimit = targetThickness + s.BaseDims[4] + s.BaseDims[5];
+  const double secondLimit =
+      targetThickness + s.BaseDims[dim::kInjectionGap] + s.BaseDims[dim::kEjectionGap];
 
   Candidates second =
       CollectCandidates(s, size, 2, std::nullopt, CandidateFilter{1, s.FixedLength});
@@ -54,7 +56,10 @@ bool LookupTwoLengths(CommandState& s, double size, SteppedPinValues& v,
   if (const std::optional<int> chosen = LargestNotAbove(second, secondLimit))
     s.ChosenLength = second.Values[*chosen];
 
-  if (s.ChosenLength == 0 && s.PlateRecords[3].Thickness + s.BaseDims[4] + s.BaseDims[5] > 0) {
+  if (s.ChosenLength == 0 && s.PlateRecords[plate::kEjectionMould].Thickness +
+                                     s.BaseDims[dim::kInjectionGap] +
+                                     s.BaseDims[dim::kEjectionGap] >
+                                 0) {
     s.ChosenLength = second.Count() > 0 ? second.Values[0] : 0;
     s.FirstLength = s.ChosenLength;
   }

@@ -15,6 +15,14 @@
 namespace fendrel {
 namespace {
 
+// The slots of the insert record of a headed guide pillar: where it starts and its length.
+namespace slot {
+enum : int {
+  kStart = 0,
+  kLength,
+};
+}  // namespace slot
+
 // The part: head, shank and lead-in; then its two records. Null when the modeller failed.
 std::shared_ptr<cad::Solid> BuildPart(CommandState& s, Z011Values& v) {
   cad::CadSystem& cad = Use(s.CadSystem);
@@ -28,8 +36,8 @@ std::shared_ptr<cad::Solid> BuildPart(CommandState& s, Z011Values& v) {
   insert.SetInsertFlagB(10);
   insert.SetInsertFlagC(100);
   SetInsertFrame(s, insert);
-  insert.SetValue(0, 0);
-  insert.SetValue(1, s.ChosenLength * 1000);
+  insert.SetValue(slot::kStart, 0);
+  insert.SetValue(slot::kLength, s.ChosenLength * 1000);
 
   auto head = CylinderAtOrigin(s, v.D4 / 2, v.K);
   if (!head) return nullptr;
@@ -62,7 +70,7 @@ bool BuildEnvelope(CommandState& s, Z011Values& v) {
   const DrillAngles angles = DrillAnglesInModelUnits(s);
   ModelUnitsScope lengths(
       s, {&v.D1, &v.HoleDiameter, &v.ClearanceDiameter, &v.PocketDiameter, &v.PocketDepth,
-          &s.PlateRecords[3].Thickness, &s.ExtraDepth, &s.FirstLength});
+          &s.PlateRecords[plate::kEjectionMould].Thickness, &s.ExtraDepth, &s.FirstLength});
 
   const auto head = StartHeadedEnvelope(s, v.PocketDiameter, v.PocketDepth, v.ClearanceDiameter);
   if (!head) return false;
@@ -72,7 +80,7 @@ bool BuildEnvelope(CommandState& s, Z011Values& v) {
   const double r = v.HoleDiameter / 2;
   if (s.FirstLength == 0) {
     SetDirZAlong(s);
-    if (auto through = CylinderAtOrigin(s, r, s.PlateRecords[3].Thickness))
+    if (auto through = CylinderAtOrigin(s, r, s.PlateRecords[plate::kEjectionMould].Thickness))
       hole = DrilledHole{through, nullptr};
   } else {
     const double t = std::tan(angles.Drill);

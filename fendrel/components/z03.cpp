@@ -13,6 +13,17 @@
 namespace fendrel {
 namespace {
 
+// The slots of the insert record of a stepped guide pillar: where it starts, its length, the
+// collar.
+namespace slot {
+enum : int {
+  kStart = 0,
+  kLength,
+  kCollarDiameter,
+  kCollarLength,
+};
+}  // namespace slot
+
 // The pin: head, collar, shank and lead-in; then its two records. Null when the modeller failed.
 std::shared_ptr<cad::Solid> BuildPin(CommandState& s, SteppedPinValues& v) {
   cad::CadSystem& cad = Use(s.CadSystem);
@@ -26,14 +37,14 @@ std::shared_ptr<cad::Solid> BuildPin(CommandState& s, SteppedPinValues& v) {
   insert.SetInsertFlagB(10);
   insert.SetInsertFlagC(100);
   SetInsertFrame(s, insert);
-  insert.SetValue(0, 0);
-  insert.SetValue(1, (s.FixedLength + s.ChosenLength) * 1000);
+  insert.SetValue(slot::kStart, 0);
+  insert.SetValue(slot::kLength, (s.FixedLength + s.ChosenLength) * 1000);
 
   auto head = CylinderAtOrigin(s, v.D4 / 2, v.K);
   if (!head) return nullptr;
   SetDirZAlong(s);
-  insert.SetValue(2, v.D3 * 1000);
-  insert.SetValue(3, s.FixedLength * 1000);
+  insert.SetValue(slot::kCollarDiameter, v.D3 * 1000);
+  insert.SetValue(slot::kCollarLength, s.FixedLength * 1000);
   auto collar = CylinderAtOrigin(s, v.D3 / 2, s.FixedLength);
   if (!collar) return nullptr;
   SetDirZAlong(s);
@@ -67,12 +78,13 @@ bool BuildEnvelope(CommandState& s, SteppedPinValues& v) {
   const DrillAngles angles = DrillAnglesInModelUnits(s);
   ModelUnitsScope lengths(
       s, {&v.D1, &v.HoleDiameter, &v.ClearanceDiameter, &v.PocketDiameter, &v.PocketDepth,
-          &s.PlateRecords[3].Thickness, &s.ExtraDepth, &s.FirstLength});
+          &s.PlateRecords[plate::kEjectionMould].Thickness, &s.ExtraDepth, &s.FirstLength});
 
   const auto head = StartHeadedEnvelope(s, v.PocketDiameter, v.PocketDepth, v.ClearanceDiameter);
   if (!head) return false;
-  auto hole = MakeSteppedPinHole(s, v.D1, v.HoleDiameter, s.PlateRecords[3].Thickness, angles.Drill,
-                                 angles.Point);
+  auto hole =
+      MakeSteppedPinHole(s, v.D1, v.HoleDiameter, s.PlateRecords[plate::kEjectionMould].Thickness,
+                         angles.Drill, angles.Point);
   if (!hole) return false;
   auto envelope = UniteEnvelope(s, 4, {head->Pocket, head->Clearance}, *hole);
   if (!envelope) return false;

@@ -15,7 +15,20 @@
 namespace fendrel {
 namespace {
 
-constexpr int kZ11Plate = 3;
+// The slots of the insert record of a guide bush: diameter and length of the collar, the body and
+// the bore.
+namespace slot {
+enum : int {
+  kCollarDiameter = 0,
+  kCollarLength,
+  kBodyDiameter,
+  kBodyLength,
+  kBoreDiameter,
+  kBoreLength,
+};
+}  // namespace slot
+
+constexpr int kZ11Plate = plate::kEjectionMould;
 
 // Insert record values are lengths in model units times 1000.
 void InsertValue(CommandState& s, int index, double modelLength) {
@@ -38,14 +51,14 @@ std::shared_ptr<cad::Solid> BuildBush(CommandState& s, short Colour, const std::
   insert.SetInsertFlagB(1);
   insert.SetInsertFlagC(2);
   SetInsertFrame(s, insert);
-  InsertValue(s, 0, v.D4);
-  InsertValue(s, 1, v.K);
+  InsertValue(s, slot::kCollarDiameter, v.D4);
+  InsertValue(s, slot::kCollarLength, v.K);
   auto collar = CylinderAtOrigin(s, v.D4 / 2, v.K);
   if (!collar) return nullptr;
 
   SetDirZAgainst(s);
-  InsertValue(s, 2, v.D3);
-  InsertValue(s, 3, L);
+  InsertValue(s, slot::kBodyDiameter, v.D3);
+  InsertValue(s, slot::kBodyLength, L);
   auto body = CylinderAtOrigin(s, v.D3 / 2, L);
   if (!body) return nullptr;
 
@@ -54,8 +67,8 @@ std::shared_ptr<cad::Solid> BuildBush(CommandState& s, short Colour, const std::
   PlaceOnLayer(s, Colour, blank.get(), LayerName);
 
   SetDirZAgainst(s);
-  InsertValue(s, 4, v.D1);
-  InsertValue(s, 5, L);
+  InsertValue(s, slot::kBoreDiameter, v.D1);
+  InsertValue(s, slot::kBoreLength, L);
   auto bore = CylinderAtOrigin(s, v.D1 / 2, L);
   if (!bore) return nullptr;
   cad::CadList& tools = Use(s.ToolList);

@@ -17,6 +17,22 @@
 namespace fendrel {
 namespace {
 
+// The slots of the insert record of a screw: the screw itself (catalogue millimetres), then its
+// envelope.
+namespace slot {
+enum : int {
+  kHeadHeight = 0,
+  kLength,
+  kHeadDiameter,
+  kNominalSize,
+  kThreadLength,
+  kCounterboreDepth,
+  kTapDrillDiameter,
+  kHeadDepth,
+  kDrillReach,
+};
+}  // namespace slot
+
 // One of the two questions (text 955, Yes and No, No the default). True when the user goes on.
 bool AskToGoOn(CommandState& s, int title) {
   forms::Beep();
@@ -55,11 +71,11 @@ std::shared_ptr<cad::Solid> BuildScrew(CommandState& s, Z31Values& v, double& No
   insert.SetInsertFlagB(10);
   insert.SetInsertFlagC(0);
   SetInsertFrame(s, insert);
-  insert.SetValue(0, v.K);
-  insert.SetValue(1, s.CatalogueLength);
-  insert.SetValue(2, v.dk);
-  insert.SetValue(3, NominalSize);
-  insert.SetValue(4, v.B);
+  insert.SetValue(slot::kHeadHeight, v.K);
+  insert.SetValue(slot::kLength, s.CatalogueLength);
+  insert.SetValue(slot::kHeadDiameter, v.dk);
+  insert.SetValue(slot::kNominalSize, NominalSize);
+  insert.SetValue(slot::kThreadLength, v.B);
   return screw;
 }
 
@@ -80,7 +96,7 @@ bool BuildEnvelope(CommandState& s, Z31Values& v, double& NominalSize, short Col
   cad.BeginGeometry();
   SetDirZAgainst(s);
   cad::AttributeRecord& insert = Use(s.InsertRecord);
-  insert.SetValue(5, v.HeadDepth * 1000);
+  insert.SetValue(slot::kCounterboreDepth, v.HeadDepth * 1000);
   auto counterbore = CylinderAtOrigin(s, v.CounterboreDiameter / 2, v.HeadDepth);
   if (!counterbore) return false;
   SetDirZAlong(s);
@@ -99,9 +115,9 @@ bool BuildEnvelope(CommandState& s, Z31Values& v, double& NominalSize, short Col
       drilling = DrilledHole{through, nullptr};
   }
   if (!drilling) return false;
-  insert.SetValue(6, v.RD4 * 1000);
-  insert.SetValue(7, v.HeadDepth * 1000);
-  insert.SetValue(8, (NominalSize / 2 + s.CatalogueLength) * 1000);
+  insert.SetValue(slot::kTapDrillDiameter, v.RD4 * 1000);
+  insert.SetValue(slot::kHeadDepth, v.HeadDepth * 1000);
+  insert.SetValue(slot::kDrillReach, (NominalSize / 2 + s.CatalogueLength) * 1000);
   insert.AttachTo(screwTag);
   auto envelope = UniteEnvelope(s, 4, {counterbore, clearance}, *drilling);
   if (!envelope) return false;

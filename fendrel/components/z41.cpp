@@ -13,6 +13,14 @@
 namespace fendrel {
 namespace {
 
+// The slots of the insert record of a return pin: the head and the shank below it.
+namespace slot {
+enum : int {
+  kHeadLength = 0,
+  kShankLength,
+};
+}  // namespace slot
+
 // The pin: head and shank; then its two records. Null when the modeller failed.
 std::shared_ptr<cad::Solid> BuildPin(CommandState& s, Z41Values& v) {
   cad::CadSystem& cad = Use(s.CadSystem);
@@ -37,8 +45,8 @@ std::shared_ptr<cad::Solid> BuildPin(CommandState& s, Z41Values& v) {
   insert.SetInsertFlagC(100);
   insert.SetOrigin(v.InsertPoint[0], v.InsertPoint[1], v.InsertPoint[2]);
   insert.SetDirection(dirZ.X(), dirZ.Y(), dirZ.Z());
-  insert.SetValue(0, v.K * 1000);
-  insert.SetValue(1, (s.RequiredLength - v.K) * 1000);
+  insert.SetValue(slot::kHeadLength, v.K * 1000);
+  insert.SetValue(slot::kShankLength, (s.RequiredLength - v.K) * 1000);
 
   // The shank's status is read only now, after the insert record.
   if (!GeometryStepOk(s)) return nullptr;
@@ -117,7 +125,8 @@ bool LookupZ41(CommandState& s, double size) {
   double& targetThickness = s.PlateThickness[s.PlateIndex - 1];
   cad.FromModelUnits(s.ExtraDepth);
   cad.FromModelUnits(targetThickness);
-  s.RequiredLength = s.ExtraDepth + targetThickness + s.BaseDims[4] + s.BaseDims[5];
+  s.RequiredLength = s.ExtraDepth + targetThickness + s.BaseDims[dim::kInjectionGap] +
+                     s.BaseDims[dim::kEjectionGap];
 
   Candidates lengths = CollectCandidates(s, size, 1);
   SortCandidates(lengths);

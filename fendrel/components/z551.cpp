@@ -66,7 +66,9 @@ void PlaceZ551(CommandState& s, DriverArgs& args) {
              .Build = [&] { return BuildZ551(s, args.NominalSize, args.Colour, args.LayerName); },
              .Cut =
                  [&] {
-                   PlateRecord& bottom = s.PlateRecords[s.MouldType == 1 ? 8 : 9];
+                   PlateRecord& bottom =
+                       s.PlateRecords[s.MouldType == 1 ? plate::kEjectionClamp
+                                                       : plate::kOpenEjectionClamp];
                    CutEnvelopeFromPlate(s, Use(bottom.Solid));
                  },
          });

@@ -18,7 +18,9 @@ namespace fendrel {
 using forms::ControlKind;
 
 int BaseDimOfBox(int box) {
-  return box <= 2 ? box : box + 1;
+  constexpr int kDimOfBox[] = {0, dim::kAxisX, dim::kAxisY, dim::kInjectionGap, dim::kEjectionGap};
+  KX_CHECK(box >= 1 && box <= 4, "the size dialog has base dimension boxes Text1 to Text4");
+  return kDimOfBox[box];
 }
 
 FrmMould::FrmMould(CommandState& s) : forms::Form("FrmMould"), s_(s) {
@@ -133,7 +135,7 @@ void ShowSizePreview(CommandState& s) {
 
   cad::SolidModeller& modeller = Use(s.SolidModeller);
   cad::CadSystem& cad = Use(s.CadSystem);
-  PlateRecord& preview = s.PlateRecords[1];
+  PlateRecord& preview = s.PlateRecords[plate::kInjectionMould];
   if (preview.Solid && preview.Solid->Tag() != 0) {
     modeller.Delete(*preview.Solid);
     if (!ModellerOk(s)) return;
@@ -141,11 +143,11 @@ void ShowSizePreview(CommandState& s) {
   DeletePreviewMarkers(s);
   ReadMouldRow(s);
 
-  preview.X = s.BaseDims[1];
-  preview.Y = s.BaseDims[2];
-  preview.Z = s.BaseDims[4];
-  preview.SizeX = s.BaseDims[6];
-  preview.SizeY = s.BaseDims[7];
+  preview.X = s.BaseDims[dim::kAxisX];
+  preview.Y = s.BaseDims[dim::kAxisY];
+  preview.Z = s.BaseDims[dim::kInjectionGap];
+  preview.SizeX = s.BaseDims[dim::kMouldPlateSizeX];
+  preview.SizeY = s.BaseDims[dim::kPlateSizeY];
   LoadThicknessChoices(s, "K20_LINK");
 
   const double sizeX = InModelUnits(s, preview.SizeX), sizeY = InModelUnits(s, preview.SizeY),
@@ -160,8 +162,9 @@ void ShowSizePreview(CommandState& s) {
     return;
   }
   preview.Solid = modeller.LastSolid();
-  if (!BuildPreviewMarkers(s, {s.Z00PitchX, s.Z00PitchY, s.BaseDims[4], s.Z00Size / 2},
-                           {s.K10Z31PitchX, s.K10Z31PitchY, s.BaseDims[4], s.K10Z31Size / 2}))
+  if (!BuildPreviewMarkers(
+          s, {s.Z00PitchX, s.Z00PitchY, s.BaseDims[dim::kInjectionGap], s.Z00Size / 2},
+          {s.K10Z31PitchX, s.K10Z31PitchY, s.BaseDims[dim::kInjectionGap], s.K10Z31Size / 2}))
     return;
   cad.EndGeometry();
   cad.Redraw();
@@ -173,10 +176,24 @@ void ReadMouldRow(CommandState& s) {
   dao::Recordset& rs = *s.PartRecordset;
   const dao::Rows rows = ReadAllRows(rs);
   double* const targets[] = {
-      &s.BaseDims[6], &s.BaseDims[7],  &s.K10SizeX,     &s.SideBlockGap, &s.InnerPlateSizeX,
-      &s.Z00PitchX,   &s.Z00PitchY,    &s.Z00Size,      &s.K10Z31PitchX, &s.K10Z31PitchY,
-      &s.K10Z31Size,  &s.K70Z31PitchX, &s.K70Z31PitchY, &s.K70Z31Size,   &s.Z551PitchX,
-      &s.Z551PitchY,  &s.Z41Size,      &s.Z551Size,
+      &s.BaseDims[dim::kMouldPlateSizeX],
+      &s.BaseDims[dim::kPlateSizeY],
+      &s.K10SizeX,
+      &s.SideBlockGap,
+      &s.InnerPlateSizeX,
+      &s.Z00PitchX,
+      &s.Z00PitchY,
+      &s.Z00Size,
+      &s.K10Z31PitchX,
+      &s.K10Z31PitchY,
+      &s.K10Z31Size,
+      &s.K70Z31PitchX,
+      &s.K70Z31PitchY,
+      &s.K70Z31Size,
+      &s.Z551PitchX,
+      &s.Z551PitchY,
+      &s.Z41Size,
+      &s.Z551Size,
   };
   const int n = rows.empty() ? 0 : static_cast<int>(rows[0].size());
   for (int i = 0; i < n; ++i) {
@@ -203,7 +220,7 @@ void DeletePreviewMarkers(CommandState& s) {
 void DeleteSizePreview(CommandState& s) {
   DeletePreviewMarkers(s);
   if (!ModellerOk(s)) return;
-  const std::shared_ptr<cad::Solid>& preview = s.PlateRecords[1].Solid;
+  const std::shared_ptr<cad::Solid>& preview = s.PlateRecords[plate::kInjectionMould].Solid;
   if (!preview || preview->Tag() == 0) return;
   Use(s.SolidModeller).Delete(*preview);
   if (ModellerOk(s)) Use(s.CadSystem).Redraw();

@@ -31,6 +31,32 @@ inline constexpr int kPlateCount = 9;
 inline constexpr int kBaseDimCount = 7;
 inline constexpr int kMarkerCount = 8;
 
+// The plate records by their index in PlateRecords; entry 0 is unused and kNone stands for no
+// plate.
+namespace plate {
+inline constexpr int kNone = 0;
+inline constexpr int kInjectionMould = 1;     // K20 of the injection side
+inline constexpr int kInjectionClamp = 2;     // K10 of the injection side
+inline constexpr int kEjectionMould = 3;      // K20 of the ejection side
+inline constexpr int kSideBlock = 4;          // K40, the first of the pair
+inline constexpr int kSecondSideBlock = 5;    // K40, the second, as thick as the first
+inline constexpr int kEjectorRetainer = 6;    // K60
+inline constexpr int kEjectorBase = 7;        // K70
+inline constexpr int kEjectionClamp = 8;      // K10 of the ejection side, type 1
+inline constexpr int kOpenEjectionClamp = 9;  // K16, with the ejector opening, types 2 and 3
+}  // namespace plate
+
+// The base dimensions by their index in BaseDims (B1 to B7), all in millimetres.
+namespace dim {
+inline constexpr int kAxisX = 1;         // X of the mould's axis (size dialog box 1)
+inline constexpr int kAxisY = 2;         // Y of the mould's axis (box 2)
+inline constexpr int kPartingLevel = 3;  // level of the parting plane, always 0
+inline constexpr int kInjectionGap = 4;  // parting plane up to the first injection plate (box 3)
+inline constexpr int kEjectionGap = 5;   // parting plane down to the first ejection plate (box 4)
+inline constexpr int kMouldPlateSizeX = 6;  // X size of the K20 and K16 plates
+inline constexpr int kPlateSizeY = 7;       // Y size of every plate
+}  // namespace dim
+
 // One plate of the mould. Z is the level of the face at which the plate starts; it extends by
 // Thickness up or down from there. Sizes and positions in catalogue millimetres.
 struct PlateRecord {
