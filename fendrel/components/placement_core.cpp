@@ -210,11 +210,11 @@ bool LocateInStack(CommandState& s, cad::Solid& RefSolid, cad::Solid& TargetSoli
   }
 
   // Entries above PositionCount - 1 keep what earlier components wrote; the array grows as needed.
-  if (static_cast<int>(s.PlateThickness.size()) < s.PositionCount)
-    s.PlateThickness.resize(s.PositionCount, 0.0);
+  if (static_cast<int>(s.CrossedThicknessModel.size()) < s.PositionCount)
+    s.CrossedThicknessModel.resize(s.PositionCount, 0.0);
   for (int i = 1; i <= s.PositionCount - 1; ++i)
-    s.PlateThickness[i] = PlaneDistance(faceList->Item(i), faceList->Item(i + 1));
-  s.ExtraDepth = PlaneDistance(faceList->Item(1), faceList->Item(s.PlateIndex - 1));
+    s.CrossedThicknessModel[i] = PlaneDistance(faceList->Item(i), faceList->Item(i + 1));
+  s.ExtraDepthModel = PlaneDistance(faceList->Item(1), faceList->Item(s.PlateIndex - 1));
   return true;
 }
 

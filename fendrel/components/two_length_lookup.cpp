@@ -26,10 +26,9 @@ bool LookupTwoLengths(CommandState& s, double size, SteppedPinValues& v,
   v.PocketDiameter = v.D4 + FieldValue(rules, "RD4");
   v.PocketDepth = v.K + FieldValue(rules, "RP1");
 
-  cad::CadSystem& cad = Use(s.CadSystem);
-  cad.FromModelUnits(s.ExtraDepth);
+  s.ExtraDepthMm = InMillimetres(s, s.ExtraDepthModel);
   const double fixingLimit =
-      s.ExtraDepth - s.BaseDims[dim::kInjectionGap] - s.BaseDims[dim::kEjectionGap];
+      s.ExtraDepthMm - s.BaseDims[dim::kInjectionGap] - s.BaseDims[dim::kEjectionGap];
   if (family.KeepsLimitsInRequired) s.RequiredLength = fixingLimit;
 
   Candidates fixing = CollectCandidates(s, size, 1);
@@ -44,8 +43,8 @@ bool LookupTwoLengths(CommandState& s, double size, SteppedPinValues& v,
   }
   s.FixedLength = fixing.Values[*fixed];
 
-  double& targetThickness = s.PlateThickness[s.PlateIndex - 1];
-  cad.FromModelUnits(targetThickness);
+  s.TargetThicknessMm = InMillimetres(s, s.CrossedThicknessModel[s.PlateIndex - 1]);
+  const double targetThickness = s.TargetThicknessMm;
   if (family.KeepsLimitsInRequired) s.RequiredLength = targetThickness;
   const double secondLimit =
       targetThickness + s.BaseDims[dim::kInjectionGap] + s.BaseDims[dim::kEjectionGap];

@@ -103,7 +103,7 @@ bool BuildEnvelope(CommandState& s, SteppedPinValues& v, short Colour,
   ModelUnitsScope lengths(
       s, {&v.D1, &v.HoleDiameter, &v.ClearanceDiameter, &v.PocketDiameter, &v.PocketDepth,
           &s.FixedLength, &s.ChosenLength, &s.PlateRecords[plate::kInjectionClamp].Thickness,
-          &s.PlateRecords[plate::kEjectionMould].Thickness, &s.ExtraDepth, &s.FirstLength});
+          &s.PlateRecords[plate::kEjectionMould].Thickness, &s.ExtraDepthMm, &s.FirstLength});
 
   BeginAtDepth(s, 0);
   SetDirZAgainst(s);
@@ -114,7 +114,7 @@ bool BuildEnvelope(CommandState& s, SteppedPinValues& v, short Colour,
   auto pocket = CylinderAtOrigin(s, v.PocketDiameter / 2, v.PocketDepth);
   if (!pocket) return false;
   SetDirZAlong(s);
-  auto fixing = CylinderAtOrigin(s, v.ClearanceDiameter / 2, s.ExtraDepth);
+  auto fixing = CylinderAtOrigin(s, v.ClearanceDiameter / 2, s.ExtraDepthMm);
   if (!fixing) return false;
   auto hole =
       MakeSteppedPinHole(s, v.D1, v.HoleDiameter, s.PlateRecords[plate::kEjectionMould].Thickness,

@@ -70,13 +70,13 @@ bool BuildEnvelope(CommandState& s, Z011Values& v) {
   const DrillAngles angles = DrillAnglesInModelUnits(s);
   ModelUnitsScope lengths(
       s, {&v.D1, &v.HoleDiameter, &v.ClearanceDiameter, &v.PocketDiameter, &v.PocketDepth,
-          &s.PlateRecords[plate::kEjectionMould].Thickness, &s.ExtraDepth, &s.FirstLength});
+          &s.PlateRecords[plate::kEjectionMould].Thickness, &s.ExtraDepthMm, &s.FirstLength});
 
   const auto head = StartHeadedEnvelope(s, v.PocketDiameter, v.PocketDepth, v.ClearanceDiameter);
   if (!head) return false;
 
   std::optional<DrilledHole> hole;
-  OriginAtDepth(s, s.ExtraDepth);
+  OriginAtDepth(s, s.ExtraDepthMm);
   const double r = v.HoleDiameter / 2;
   if (s.FirstLength == 0) {
     SetDirZAlong(s);
@@ -84,7 +84,7 @@ bool BuildEnvelope(CommandState& s, Z011Values& v) {
       hole = DrilledHole{through, nullptr};
   } else {
     const double t = std::tan(angles.Drill);
-    hole = MakeBlindHole(s, r, v.D1 / 2 + s.FirstLength - t * r - s.ExtraDepth,
+    hole = MakeBlindHole(s, r, v.D1 / 2 + s.FirstLength - t * r - s.ExtraDepthMm,
                          v.D1 / 2 + s.FirstLength, t * r, angles.Point);
   }
   if (!hole) return false;
@@ -125,11 +125,10 @@ bool LookupZ011(CommandState& s, double size) {
   v.PocketDiameter = v.D4 + FieldValue(rules, "RD4");
   v.PocketDepth = v.K + FieldValue(rules, "RP1");
 
-  cad::CadSystem& cad = Use(s.CadSystem);
-  double& targetThickness = s.PlateThickness[s.PlateIndex - 1];
-  cad.FromModelUnits(targetThickness);
-  cad.FromModelUnits(s.ExtraDepth);
-  s.RequiredLength = s.ExtraDepth + targetThickness;
+  s.TargetThicknessMm = InMillimetres(s, s.CrossedThicknessModel[s.PlateIndex - 1]);
+  s.ExtraDepthMm = InMillimetres(s, s.ExtraDepthModel);
+  const double targetThickness = s.TargetThicknessMm;
+  s.RequiredLength = s.ExtraDepthMm + targetThickness;
 
   Candidates lengths = CollectCandidates(s, size, 1);
   SortCandidates(lengths);

@@ -78,7 +78,7 @@ bool BuildEnvelope(CommandState& s, SteppedPinValues& v) {
   const DrillAngles angles = DrillAnglesInModelUnits(s);
   ModelUnitsScope lengths(
       s, {&v.D1, &v.HoleDiameter, &v.ClearanceDiameter, &v.PocketDiameter, &v.PocketDepth,
-          &s.PlateRecords[plate::kEjectionMould].Thickness, &s.ExtraDepth, &s.FirstLength});
+          &s.PlateRecords[plate::kEjectionMould].Thickness, &s.ExtraDepthMm, &s.FirstLength});
 
   const auto head = StartHeadedEnvelope(s, v.PocketDiameter, v.PocketDepth, v.ClearanceDiameter);
   if (!head) return false;

@@ -86,7 +86,7 @@ std::shared_ptr<cad::Solid> BuildBush(CommandState& s, short Colour, const std::
 // Collar pocket and body hole through the whole plate, united; becomes ComponentSolid.
 bool BuildEnvelope(CommandState& s, short Colour, const std::string& LayerName) {
   Z11Values& v = s.Component.Z11;
-  ModelUnitsScope units(s, {&v.BodyHole, &v.CollarPocket, &v.PocketDepth, &s.ExtraDepth});
+  ModelUnitsScope units(s, {&v.BodyHole, &v.CollarPocket, &v.PocketDepth, &s.ExtraDepthMm});
   cad::CadSystem& cad = Use(s.CadSystem);
   BeginAtDepth(s, 0);
 
@@ -94,7 +94,7 @@ bool BuildEnvelope(CommandState& s, short Colour, const std::string& LayerName) 
   auto pocket = CylinderAtOrigin(s, v.CollarPocket / 2, v.PocketDepth);
   if (!pocket) return false;
   SetDirZAgainst(s);
-  auto hole = CylinderAtOrigin(s, v.BodyHole / 2, s.ExtraDepth);
+  auto hole = CylinderAtOrigin(s, v.BodyHole / 2, s.ExtraDepthMm);
   if (!hole) return false;
   auto envelope = UniteSolids(s, 1, {pocket, hole});
   if (!envelope) return false;
@@ -146,8 +146,8 @@ bool LookupZ11(CommandState& s, double size) {
   // The longest listed body that fits the plate; the plate's thickness where none does.
   Candidates lengths = CollectCandidates(s, size, 1);
   SortCandidates(lengths);
-  const std::optional<int> fit = LargestNotAbove(lengths, s.ExtraDepth);
-  s.CatalogueLength = fit ? lengths.Values[static_cast<std::size_t>(*fit)] : s.ExtraDepth;
+  const std::optional<int> fit = LargestNotAbove(lengths, s.ExtraDepthMm);
+  s.CatalogueLength = fit ? lengths.Values[static_cast<std::size_t>(*fit)] : s.ExtraDepthMm;
   return true;
 }
 

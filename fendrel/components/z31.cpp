@@ -85,11 +85,11 @@ bool BuildEnvelope(CommandState& s, Z31Values& v, double& NominalSize, short Col
                    const std::string& LayerName, int screwTag) {
   cad::CadSystem& cad = Use(s.CadSystem);
   // How far the tip plus half a diameter reaches into the target plate.
-  double tipExcess = NominalSize / 2 + s.CatalogueLength + v.HeadDepth - s.ExtraDepth;
+  double tipExcess = NominalSize / 2 + s.CatalogueLength + v.HeadDepth - s.ExtraDepthMm;
   double angle = 90 - v.RA1;
   ModelUnitsScope lengths(
       s, {&v.HeadDepth, &NominalSize, &v.RD4, &s.CatalogueLength, &v.CounterboreDiameter,
-          &v.ClearanceDiameter, &s.ExtraDepth, &tipExcess});
+          &v.ClearanceDiameter, &s.ExtraDepthMm, &tipExcess});
   AngleUnitsScope angles(s, {&angle, &v.RA1});
 
   ComputeDirX(s);
@@ -100,18 +100,19 @@ bool BuildEnvelope(CommandState& s, Z31Values& v, double& NominalSize, short Col
   auto counterbore = CylinderAtOrigin(s, v.CounterboreDiameter / 2, v.HeadDepth);
   if (!counterbore) return false;
   SetDirZAlong(s);
-  auto clearance = CylinderAtOrigin(s, v.ClearanceDiameter / 2, s.ExtraDepth - v.HeadDepth);
+  auto clearance = CylinderAtOrigin(s, v.ClearanceDiameter / 2, s.ExtraDepthMm - v.HeadDepth);
   if (!clearance) return false;
 
   const double t = std::tan(angle);
-  const double targetThickness = s.PlateThickness[s.PlateIndex - 1];  // model units again
+  const double targetThickness = s.CrossedThicknessModel[s.PlateIndex - 1];
   std::optional<DrilledHole> drilling;
   if (t * v.RD4 / 2 + tipExcess < targetThickness) {
-    drilling = MakeBlindHole(s, v.RD4 / 2, s.ExtraDepth - v.HeadDepth + tipExcess,
-                             s.ExtraDepth + tipExcess + t * v.RD4 / 2, t * v.RD4 / 2, v.RA1);
+    drilling = MakeBlindHole(s, v.RD4 / 2, s.ExtraDepthMm - v.HeadDepth + tipExcess,
+                             s.ExtraDepthMm + tipExcess + t * v.RD4 / 2, t * v.RD4 / 2, v.RA1);
   } else {
     SetDirZAlong(s);
-    if (auto through = CylinderAtOrigin(s, v.RD4 / 2, s.ExtraDepth - v.HeadDepth + targetThickness))
+    if (auto through =
+            CylinderAtOrigin(s, v.RD4 / 2, s.ExtraDepthMm - v.HeadDepth + targetThickness))
       drilling = DrilledHole{through, nullptr};
   }
   if (!drilling) return false;
@@ -162,10 +163,9 @@ bool LookupZ31(CommandState& s, double size) {
   v.RoomUnderHead = FieldValue(rules, "RF2") * D;
   v.RA1 = FieldValue(rules, "RA1");
 
-  cad::CadSystem& cad = Use(s.CadSystem);
-  cad.FromModelUnits(s.ExtraDepth);
+  s.ExtraDepthMm = InMillimetres(s, s.ExtraDepthModel);
   // From the bearing face to the engagement depth inside the target plate.
-  const double required = s.ExtraDepth - v.HeadDepth + v.Engagement;
+  const double required = s.ExtraDepthMm - v.HeadDepth + v.Engagement;
 
   Candidates lengths = CollectCandidates(s, size, 2, 1);
   SortCandidates(lengths);
@@ -190,12 +190,12 @@ bool LookupZ31(CommandState& s, double size) {
     v.HeadDepth = v.HeadDepth + required - s.CatalogueLength;
   }
 
-  if (s.CatalogueLength + v.HeadDepth - s.ExtraDepth > lengths.Companions[sel]) {
+  if (s.CatalogueLength + v.HeadDepth - s.ExtraDepthMm > lengths.Companions[sel]) {
     BeepAndShow(s, msg::kScrewTooDeep);
     // The longest screw that stays within what its own row allows in the target plate.
     std::optional<int> allowed;
     for (int j = 0; j < lengths.Count(); ++j)
-      if (lengths.Values[j] + v.HeadDepth - s.ExtraDepth <= lengths.Companions[j]) allowed = j;
+      if (lengths.Values[j] + v.HeadDepth - s.ExtraDepthMm <= lengths.Companions[j]) allowed = j;
     if (!allowed) {
       BeepAndShow(s, msg::kNoScrewWithinDepth, s.PartLinkTable + ", " + KeyCriterion("D", size));
       return false;
@@ -205,21 +205,20 @@ bool LookupZ31(CommandState& s, double size) {
   }
 
   {
-    // The first crossed plate's and the target plate's thickness, for the checks; one entry when
-    // the target is the first plate crossed.
-    const double& first = s.PlateThickness[1];
-    const double& target = s.PlateThickness[s.PlateIndex - 1];
-    MillimetresScope plates(s, {&s.PlateThickness[1], &s.PlateThickness[s.PlateIndex - 1]});
+    // The first crossed plate's and the target plate's thickness, for the checks; the same entry
+    // when the target is the first plate crossed.
+    const double first = InMillimetres(s, s.CrossedThicknessModel[1]);
+    const double target = InMillimetres(s, s.CrossedThicknessModel[s.PlateIndex - 1]);
     if (v.HeadDepth + v.RoomUnderHead > first && !AskToGoOn(s, msg::kFirstPlateTitle)) return false;
     if (target < v.Engagement && !AskToGoOn(s, msg::kTargetPlateTitle)) return false;
 
     double angle = 90 - v.RA1;
-    cad.AngleToModelUnits(angle);
+    Use(s.CadSystem).AngleToModelUnits(angle);
     const double t = std::tan(angle);
     // The drill point would leave the target plate and the screw itself would pass its far
     // face: the next shorter screw, where there is one.
-    if (size / 2 + s.CatalogueLength + v.HeadDepth - s.ExtraDepth + t * v.RD4 / 2 > target &&
-        s.ExtraDepth + target - v.HeadDepth < s.CatalogueLength && sel > 0)
+    if (size / 2 + s.CatalogueLength + v.HeadDepth - s.ExtraDepthMm + t * v.RD4 / 2 > target &&
+        s.ExtraDepthMm + target - v.HeadDepth < s.CatalogueLength && sel > 0)
       s.CatalogueLength = lengths.Values[sel - 1];
   }
 

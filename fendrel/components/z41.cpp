@@ -70,10 +70,10 @@ std::shared_ptr<cad::Solid> BuildPin(CommandState& s, Z41Values& v) {
 // The envelope, every piece from the insertion point: head pocket, wider bore, bore.
 bool BuildEnvelope(CommandState& s, Z41Values& v) {
   cad::CadSystem& cad = Use(s.CadSystem);
-  double& targetThickness = s.PlateThickness[s.PlateIndex - 1];
+  double& targetThickness = s.TargetThicknessMm;
   ModelUnitsScope lengths(s,
                           {&v.PocketDepth, &v.GuidedLength, &v.RD1, &v.WideBore, &v.PocketDiameter,
-                           &s.RequiredLength, &s.ExtraDepth, &targetThickness});
+                           &s.RequiredLength, &s.ExtraDepthMm, &targetThickness});
 
   SetDirZAlong(s);
   ComputeDirX(s);
@@ -82,7 +82,8 @@ bool BuildEnvelope(CommandState& s, Z41Values& v) {
   auto pocket = CylinderAtOrigin(s, v.PocketDiameter / 2, v.PocketDepth);
   if (!pocket) return false;
   SetDirZAlong(s);
-  auto wide = CylinderAtOrigin(s, v.WideBore / 2, s.ExtraDepth + targetThickness - v.GuidedLength);
+  auto wide =
+      CylinderAtOrigin(s, v.WideBore / 2, s.ExtraDepthMm + targetThickness - v.GuidedLength);
   if (!wide) return false;
   SetDirZAlong(s);
   auto bore = CylinderAtOrigin(s, v.RD1 / 2, s.RequiredLength);
@@ -121,11 +122,10 @@ bool LookupZ41(CommandState& s, double size) {
   v.PocketDepth = v.K + FieldValue(rules, "RP1");
   v.GuidedLength = FieldValue(rules, "RF1") * v.RD1;
 
-  cad::CadSystem& cad = Use(s.CadSystem);
-  double& targetThickness = s.PlateThickness[s.PlateIndex - 1];
-  cad.FromModelUnits(s.ExtraDepth);
-  cad.FromModelUnits(targetThickness);
-  s.RequiredLength = s.ExtraDepth + targetThickness + s.BaseDims[dim::kInjectionGap] +
+  s.ExtraDepthMm = InMillimetres(s, s.ExtraDepthModel);
+  s.TargetThicknessMm = InMillimetres(s, s.CrossedThicknessModel[s.PlateIndex - 1]);
+  const double targetThickness = s.TargetThicknessMm;
+  s.RequiredLength = s.ExtraDepthMm + targetThickness + s.BaseDims[dim::kInjectionGap] +
                      s.BaseDims[dim::kEjectionGap];
 
   Candidates lengths = CollectCandidates(s, size, 1);

@@ -38,11 +38,11 @@ std::shared_ptr<cad::Solid> BuildColumn(CommandState& s) {
 // The spigot hole through the whole plate; becomes ComponentSolid.
 bool BuildEnvelope(CommandState& s) {
   Z551Values& v = s.Component.Z551;
-  ModelUnitsScope units(s, {&v.D1, &s.ExtraDepth});
+  ModelUnitsScope units(s, {&v.D1, &s.ExtraDepthMm});
   cad::CadSystem& cad = Use(s.CadSystem);
   BeginAtDepth(s, 0);
   SetDirZAlong(s);
-  auto hole = CylinderAtOrigin(s, v.D1 / 2, s.ExtraDepth);
+  auto hole = CylinderAtOrigin(s, v.D1 / 2, s.ExtraDepthMm);
   if (!hole) return false;
   s.ComponentSolid = hole;
   cad.Redraw();

@@ -155,10 +155,11 @@ struct CommandState {
   std::vector<double> ThicknessChoices = std::vector<double>(1, 0.0);
   short ThicknessCount = 0;
 
-  // Placement core: distances between consecutive plate faces crossed by a component's axis
-  // (index 0 kept), and the crossing bookkeeping.
-  std::vector<double> PlateThickness = std::vector<double>(1, 0.0);
-  double ExtraDepth = 0;
+  // Placement core: what the search of a component's axis measured, in model units and never
+  // converted: the distances between consecutive plate faces crossed (index 0 kept) and the depth
+  // from the first crossed face to the target plate's first face. Then the crossing bookkeeping.
+  std::vector<double> CrossedThicknessModel = std::vector<double>(1, 0.0);
+  double ExtraDepthModel = 0;
   short PositionCount = 0;
   short PlateIndex = 0;
 
@@ -171,6 +172,13 @@ struct CommandState {
   double RequiredLength = 0;
   double CatalogueLength = 0;
   double FixedLength = 0;
+
+  // The lengths a component's lookup and builder work with, in millimetres: the depth from the
+  // insertion point to the target plate (from ExtraDepthModel, or a plate's thickness for the
+  // families drilled from a plate face) and the thickness of the target plate where the axis
+  // crosses it.
+  double ExtraDepthMm = 0;
+  double TargetThicknessMm = 0;
 
   // Fields 3 to 18 of the chosen "Mould" row.
   double K10SizeX = 0;
@@ -226,6 +234,12 @@ struct CommandState {
 inline double InModelUnits(CommandState& s, double mm) {
   Use(s.CadSystem).ToModelUnits(mm);
   return mm;
+}
+
+// A copy of a length in model units, converted to millimetres.
+inline double InMillimetres(CommandState& s, double model) {
+  Use(s.CadSystem).FromModelUnits(model);
+  return model;
 }
 
 // True when the modeller's status is 0; otherwise clears the status and returns false. Every host
