@@ -29,7 +29,7 @@ void LoadThicknessChoices(CommandState& s, const std::string& linkTable) {
   const int n = rows.empty() ? 0 : static_cast<int>(rows[0].size());
   std::vector<double> found;
   for (int i = 0; i < n; ++i)
-    if (RowText(rs, rows, 0, i) == s.SelectedSize) found.push_back(RowNumber(rs, rows, 1, i));
+    if (RowText(rs, rows, 0, i) == s.SelectedSize) found.push_back(RowLength(rs, rows, 1, i));
   ExchangeSort(found);
   s.ThicknessChoices.assign(found.size() + 1, 0.0);
   std::copy(found.begin(), found.end(), s.ThicknessChoices.begin() + 1);

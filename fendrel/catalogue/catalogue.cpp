@@ -1,7 +1,8 @@
 // Opening, closing and scanning the catalogue.
 #include "fendrel/catalogue/catalogue.h"
 
-#include <utility>
+#include <cmath>
+#include <cstdio>
 
 namespace fendrel {
 
@@ -39,45 +40,62 @@ dao::Rows ReadAllRows(dao::Recordset& rs) {
 
 namespace {
 
+// The errors below name the table once (dao::Error puts it in front), then the row and field.
 const dao::Value& At(const dao::Recordset& rs, const dao::Rows& rows, int field, int row) {
   if (field < 0 || field >= static_cast<int>(rows.size()))
-    throw dao::Error("table \"" + rs.Name() + "\" has " + std::to_string(rows.size()) +
-                         " fields; field " + std::to_string(field) + " is needed",
+    throw dao::Error("the table has " + std::to_string(rows.size()) + " fields; field " +
+                         std::to_string(field) + " is needed",
                      {}, rs.Name());
   const auto& column = rows[static_cast<std::size_t>(field)];
   if (row < 0 || row >= static_cast<int>(column.size()))
-    throw dao::Error("table \"" + rs.Name() + "\" has no row " + std::to_string(row + 1), {},
-                     rs.Name());
+    throw dao::Error("the table has no row " + std::to_string(row + 1), {}, rs.Name());
   return column[static_cast<std::size_t>(row)];
+}
+
+std::string RowAndField(int field, int row) {
+  return "row " + std::to_string(row + 1) + ", field " + std::to_string(field);
 }
 
 }  // namespace
 
 double RowNumber(const dao::Recordset& rs, const dao::Rows& rows, int field, int row) {
   const dao::Value& v = At(rs, rows, field, row);
+  if (dao::IsNull(v))
+    throw dao::Error(RowAndField(field, row) + ": no value (Null) where a number is needed", {},
+                     rs.Name());
   try {
     return dao::ToDouble(v);
   } catch (const dao::Error&) {
-    throw dao::Error("table \"" + rs.Name() + "\", row " + std::to_string(row + 1) + ", field " +
-                         std::to_string(field) + ": \"" + dao::ToText(v) + "\" is not a number",
-                     {}, rs.Name(), std::to_string(field));
+    throw dao::Error(RowAndField(field, row) + ": \"" + dao::ToText(v) + "\" is not a number", {},
+                     rs.Name());
   }
+}
+
+double CheckedLength(double value, bool zeroAllowed, const std::string& table,
+                     const std::string& where) {
+  const bool fits = std::isfinite(value) && (zeroAllowed ? value >= 0 : value > 0) &&
+                    value <= kMaxCatalogueLength;
+  if (fits) return value;
+  char text[40];
+  std::snprintf(text, sizeof text, "%g", value);
+  throw dao::Error("table \"" + table + "\", " + where + ": " + text +
+                       " is no length a mould part can have (" + (zeroAllowed ? "0" : "above 0") +
+                       " to " + std::to_string(static_cast<int>(kMaxCatalogueLength)) + " mm)",
+                   {}, table);
+}
+
+double RowLength(const dao::Recordset& rs, const dao::Rows& rows, int field, int row,
+                 bool zeroAllowed) {
+  return CheckedLength(RowNumber(rs, rows, field, row), zeroAllowed, rs.Name(),
+                       "row " + std::to_string(row + 1) + ", field " + std::to_string(field));
 }
 
 std::string RowText(const dao::Recordset& rs, const dao::Rows& rows, int field, int row) {
-  return dao::ToText(At(rs, rows, field, row));
-}
-
-void ExchangeSort(std::vector<double>& values, std::vector<double>* companions) {
-  const std::size_t n = values.size();
-  for (std::size_t pass = 0; pass + 1 < n; ++pass) {
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-      if (values[i] >= values[i + 1]) {
-        std::swap(values[i], values[i + 1]);
-        if (companions) std::swap((*companions)[i], (*companions)[i + 1]);
-      }
-    }
-  }
+  const dao::Value& v = At(rs, rows, field, row);
+  if (dao::IsNull(v))
+    throw dao::Error(RowAndField(field, row) + ": no value (Null) where a text is needed", {},
+                     rs.Name());
+  return dao::ToText(v);
 }
 
 }  // namespace fendrel

@@ -23,10 +23,18 @@ void CloseCatalogueQuietly(CommandState& s) noexcept;
 // GetRows. Empty when the table holds no rows.
 dao::Rows ReadAllRows(dao::Recordset& rs);
 
-// Field `field` of row `row` as a number; a missing field or a value that is not a number is a
-// dao::Error naming the table, the row (counted from 1) and the field position.
+// Field `field` of row `row` as a number; a missing field, a Null or a value that is not a number
+// is a dao::Error naming the table, the row (counted from 1) and the field position, each once.
 double RowNumber(const dao::Recordset& rs, const dao::Rows& rows, int field, int row);
-// Field `field` of row `row` as text.
+// As RowNumber, for a size, thickness, pitch or length: above 0 (0 too when `zeroAllowed`) and
+// at most kMaxCatalogueLength; anything else is a dao::Error naming table, row and field.
+inline constexpr double kMaxCatalogueLength = 100000;  // mm: the model's extent
+double RowLength(const dao::Recordset& rs, const dao::Rows& rows, int field, int row,
+                 bool zeroAllowed = false);
+// The check of RowLength on a value already read; `where` says which row and field it is.
+double CheckedLength(double value, bool zeroAllowed, const std::string& table,
+                     const std::string& where);
+// Field `field` of row `row` as text; a Null (a size code left empty, say) is such an error too.
 std::string RowText(const dao::Recordset& rs, const dao::Rows& rows, int field, int row);
 
 // Ascending exchange sort in place, the one every reader of a link table uses: n - 1 passes over

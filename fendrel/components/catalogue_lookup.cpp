@@ -46,10 +46,36 @@ std::string KeyCriterion(std::string_view field, double value) {
   return std::string(field) + " = " + PlainNumber(value);
 }
 
+namespace {
+
+// The messages after which the part is not placed (the others warn, and the part is placed).
+bool LeavesThePartOut(int message) {
+  switch (message) {
+    case msg::kEmptyFamilyTable:
+    case msg::kEmptyLinkTable:
+    case msg::kNoCatalogueRow:
+    case msg::kNoRuleRow:
+    case msg::kAxisNotInStack:
+    case msg::kNoFixingLength:
+    case msg::kNoLengthListed:
+    case msg::kNoScrewWithinDepth:
+    case msg::kNoScrewLinkRow:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 void BeepAndShow(CommandState& s, int message, std::string_view detail) {
   forms::Beep();
   std::string text = Msg(s, message);
   if (!detail.empty()) text += " " + std::string(detail);
+  // The list of parts left out says which part too: the message may not.
+  if (LeavesThePartOut(message))
+    s.SkippedParts.push_back(s.PartTable + (s.PartLinkTable.empty() ? "" : "/" + s.PartLinkTable) +
+                             ": " + text);
   forms::MessageBox(text);
 }
 
@@ -100,7 +126,11 @@ bool OpenSizeRows(CommandState& s, RuleTables& rule, std::string_view keyField, 
 }
 
 double FieldValue(const dao::Recordset& recordset, std::string_view field) {
-  return recordset.Fields(field).AsDouble();
+  // A part's diameters (D, D1, ...) are above 0; its other lengths, and the clearances and depths
+  // of the rule tables (RD2, RP1, ...), may be 0.
+  const bool zeroAllowed = field.empty() || field.front() != 'D';
+  return CheckedLength(recordset.Fields(field).AsDouble(), zeroAllowed, recordset.Name(),
+                       "field \"" + std::string(field) + "\" of the row for the size");
 }
 
 Candidates CollectCandidates(CommandState& s, double size, int column,
@@ -116,8 +146,9 @@ Candidates CollectCandidates(CommandState& s, double size, int column,
   for (int r = 0; r < n; ++r) {
     if (!dao::Equals(rows[0][static_cast<std::size_t>(r)], size)) continue;
     if (filter && RowNumber(link, rows, filter->Column, r) != filter->Value) continue;
-    c.Values.push_back(RowNumber(link, rows, column, r));
-    if (companionColumn) c.Companions.push_back(RowNumber(link, rows, *companionColumn, r));
+    c.Values.push_back(RowLength(link, rows, column, r));
+    if (companionColumn)
+      c.Companions.push_back(RowLength(link, rows, *companionColumn, r, /*zeroAllowed=*/true));
   }
   return c;
 }

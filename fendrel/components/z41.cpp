@@ -135,12 +135,16 @@ bool LookupZ41(CommandState& s, double size) {
     BeepAndShow(s, msg::kNoLengthListed, s.PartLinkTable + ", " + KeyCriterion("D1", size));
     return false;
   }
-  if (const std::optional<int> j = SmallestNotBelow(lengths, s.RequiredLength)) {
-    s.CatalogueLength = lengths.Values[*j];
-  } else {
-    s.CatalogueLength = lengths.Values.back();
-    BeepAndShow(s, msg::kLongestPinLength, PlainNumber(s.CatalogueLength));
+  const std::optional<int> j = SmallestNotBelow(lengths, s.RequiredLength);
+  if (!j) {
+    // A pin longer than any listed one could be drawn but not ordered: it is left out, and the
+    // message names the length it would need.
+    BeepAndShow(
+        s, msg::kNoPinLongEnough,
+        s.PartLinkTable + ", " + KeyCriterion("D1", size) + ", " + PlainNumber(s.RequiredLength));
+    return false;
   }
+  s.CatalogueLength = lengths.Values[*j];
   return true;
 }
 

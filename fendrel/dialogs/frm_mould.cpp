@@ -62,10 +62,12 @@ void FrmMould::CmdOpt_Click() {
   SetDefaultButton("");
 }
 
+// Back closes this dialog and asks the command to show the chooser again once the chooser's
+// own display has ended, rather than showing it from here: a modal display inside this one, for
+// every Back and forth, would nest without bound.
 void FrmMould::CmdPrec_Click() {
   Unload();
-  TheFrmChoice(s_).ShowModal();
-  if (Loaded()) Hide();
+  s_.BackToChooser = true;
 }
 
 // What a mould can have, in millimetres: its centre (boxes 1 and 2) within 100 m of the origin,
@@ -201,7 +203,7 @@ void ReadMouldRow(CommandState& s) {
     double values[std::size(targets)];
     // The whole row is read before any value is stored: a bad field leaves the state as it was.
     for (std::size_t k = 0; k < std::size(targets); ++k)
-      values[k] = RowNumber(rs, rows, static_cast<int>(k) + 1, i);
+      values[k] = RowLength(rs, rows, static_cast<int>(k) + 1, i);
     for (std::size_t k = 0; k < std::size(targets); ++k) *targets[k] = values[k];
   }
 }

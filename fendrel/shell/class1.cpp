@@ -12,6 +12,7 @@
 #include "fendrel/shell/command_reset.h"
 #include "fendrel/shell/message_numbers.h"
 #include "fendrel/shell/messages.h"
+#include "fendrel/shell/messages_in_use.h"
 #include "fendrel/shell/mould_command.h"
 #include "platform/com/server.h"
 #include "platform/forms/model/backend.h"
@@ -60,6 +61,7 @@ std::int16_t Class1::KxExtStartUp(std::string& MenuFile, std::string Reserved) {
   (void)Reserved;
   try {
     Readmess();
+    CheckMessagesInUse(*state_);
   } catch (const MessageFileError& e) {
     throw cad::DispatchError(std::string("Fendrel cannot start: ") + e.what());
   }
@@ -68,11 +70,13 @@ std::int16_t Class1::KxExtStartUp(std::string& MenuFile, std::string Reserved) {
 
 std::int16_t Class1::KxExtMenuExec(std::int32_t& MenuID) {
   CommandState& s = *state_;
+  skipped_.clear();
   try {
     if (MenuID == 1) {
       InitPiastre();
       RunMouldCommand(s);
       outcome_ = s.BuildCompleted ? "completed" : "cancelled";
+      skipped_ = s.SkippedParts;
       // A cancelled command leaves the drawing as it found it.
       if (!s.BuildCompleted) DeleteSizePreview(s);
     } else {
@@ -103,6 +107,11 @@ void Class1::Fail(const std::string& why) {
 
 cad::Variant Class1::GetProperty(std::string_view name) {
   if (name == "CommandOutcome") return outcome_;
+  if (name == "SkippedParts") {
+    std::string lines;
+    for (const std::string& why : skipped_) lines += why + "\n";
+    return lines;
+  }
   return cad::Object::GetProperty(name);
 }
 

@@ -26,6 +26,8 @@ class Class1 : public cad::Object {
 
   // "completed", "cancelled" or "failed: <why>" for the last menu command; "" before the first.
   const std::string& CommandOutcome() const { return outcome_; }
+  // Why each part was left out of the last command's mould; empty when none was.
+  const std::vector<std::string>& SkippedParts() const { return skipped_; }
 
   std::string_view ClassName() const override { return kClassName; }
   cad::Variant GetProperty(std::string_view name) override;
@@ -41,6 +43,7 @@ class Class1 : public cad::Object {
 
   std::shared_ptr<CommandState> state_;
   std::string outcome_;
+  std::vector<std::string> skipped_;
 };
 
 }  // namespace fendrel

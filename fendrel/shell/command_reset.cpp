@@ -47,6 +47,8 @@ void PulisciLeVariabili(CommandState& s) {
     *value = 0;
   s.Component.Reset();
   s.BuildCompleted = false;
+  s.SkippedParts.clear();
+  s.BackToChooser = false;
 
   s.OriginPoint = NewHost<cad::CadPoint>();
   s.PlateOrigin = NewHost<cad::CadPoint>();

@@ -228,6 +228,10 @@ struct CommandState {
 
   // Set when a build ran to its end; cleared by the reset.
   bool BuildCompleted = false;
+  // Set by Back in the size dialog: the command shows the chooser again.
+  bool BackToChooser = false;
+  // Why each part left out of this build was left out (the message shown); cleared by the reset.
+  std::vector<std::string> SkippedParts;
 };
 
 // A copy of a length in millimetres, converted to model units for one host call.

@@ -42,7 +42,10 @@ void LayoutChooser(CommandState& s) {
 void RunMouldCommand(CommandState& s) {
   SetCommandPaths(s);
   LayoutChooser(s);
-  TheFrmChoice(s).ShowModal();
+  do {
+    s.BackToChooser = false;
+    TheFrmChoice(s).ShowModal();
+  } while (s.BackToChooser);
 }
 
 bool KeepOnTop(forms::Form& form) {

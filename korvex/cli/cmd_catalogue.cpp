@@ -2,12 +2,20 @@
 // SQLite catalogue, table by table, with column types and values, so that a supplier's own file
 // can replace the shipped one. OUT is replaced only once the whole copy is written; its table
 // Metadata says which file it came from, whose it is and when it was imported.
+// The Jet library can loop on a damaged file and print warnings without end: the copy runs in a
+// child with a time, memory and output bound, and the library's warnings are shown only with
+// --library-messages.
 // `korvex catalogue check DIR`: runs the catalogue checker on the Hasco and rule files of a folder.
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <set>
+#include <stdexcept>
 
 #include "korvex/cli/command.h"
+#include "korvex/cli/stdout_file.h"
+#include "korvex/io/fenced_child.h"
 #include "platform/dao/copy_catalogue.h"
 #include "platform/dao/dao.h"
 #include "tools/catalogue/catalogue_check.h"
@@ -38,13 +46,30 @@ dao::TableData ImportMetadata(const fs::path& source, const std::string& supplie
   return t;
 }
 
+// The temporaries the SQLite writer makes beside `target` (its name, ".tmp-", six characters).
+std::set<std::filesystem::path> Temporaries(const std::filesystem::path& target) {
+  std::set<std::filesystem::path> found;
+  std::error_code ec;
+  const std::filesystem::path folder =
+      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  const std::string prefix = target.filename().string() + ".tmp-";
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.rfind(prefix, 0) == 0) found.insert(entry.path());
+  }
+  return found;
+}
+
 int Import(const Args& args) {
   std::string supplier = "HASCO";
+  bool libraryMessages = false;
   std::vector<std::string> files;
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--supplier") {
       if (++i == args.size()) return UsageError("catalogue", "--supplier takes a name");
       supplier = args[i];
+    } else if (args[i] == "--library-messages") {
+      libraryMessages = true;
     } else {
       files.push_back(args[i]);
     }
@@ -62,14 +87,54 @@ int Import(const Args& args) {
     std::fprintf(stderr, "korvex catalogue: %s: the output may not be the input\n", target.c_str());
     return 1;
   }
+  // With "-" the catalogue file alone goes to standard output; the table counts to stderr.
+  std::FILE* report = IsStdout(target) ? stderr : stdout;
+  const FenceLimits limits;
+  bool copied = false;
   try {
-    for (const auto& table : dao::CopyToSqlite(source, target, {ImportMetadata(source, supplier)}))
-      std::printf("%-24s %zu rows\n", table.name.c_str(), table.rows);
-  } catch (const dao::Error& e) {
-    std::fprintf(stderr, "korvex catalogue: %s\n", e.what());
+    WriteFileOrStdout(target, ".sqlite", [&](const fs::path& file) {
+      const auto temporariesBefore = Temporaries(file);
+      const FencedResult copy = RunFenced(
+          [&] {
+            for (const auto& table :
+                 dao::CopyToSqlite(source, file.string(), {ImportMetadata(source, supplier)}))
+              std::printf("%-24s %zu rows\n", table.name.c_str(), table.rows);
+            return 0;
+          },
+          limits);
+      if (libraryMessages && copy.noiseBytes > 0) {
+        std::fwrite(copy.noise.data(), 1, copy.noise.size(), stderr);
+        if (copy.noiseBytes > copy.noise.size())
+          std::fprintf(stderr, "korvex catalogue: ... %zu more bytes of library messages\n",
+                       copy.noiseBytes - copy.noise.size());
+      }
+      if (copy.exitCode != 0) {
+        // A child ended at the bound leaves its temporary beside the output.
+        for (const auto& tmp : Temporaries(file))
+          if (!temporariesBefore.count(tmp)) fs::remove(tmp, ec);
+        // The reader's own errors name the file; a child ended at a bound is named here.
+        const std::string failure = copy.Failure(limits);
+        if (failure.empty())
+          std::fprintf(stderr, "korvex catalogue: %s", copy.result.c_str());
+        else
+          std::fprintf(stderr, "korvex catalogue: %s: the reader %s; nothing was imported\n",
+                       source.c_str(), failure.c_str());
+        if (!libraryMessages && copy.noiseBytes > 0)
+          std::fprintf(stderr,
+                       "korvex catalogue: the Jet library wrote %zu bytes of messages; "
+                       "--library-messages shows them\n",
+                       copy.noiseBytes);
+        throw std::runtime_error("");
+      }
+      std::fputs(copy.result.c_str(), report);
+      copied = true;
+    });
+  } catch (const std::exception& e) {
+    if (*e.what()) std::fprintf(stderr, "korvex catalogue: %s\n", e.what());
     return 1;
   }
-  std::printf("wrote %s\n", target.c_str());
+  if (!copied) return 1;
+  std::fprintf(report, "wrote %s\n", IsStdout(target) ? "standard output" : target.c_str());
   return 0;
 }
 
@@ -113,8 +178,8 @@ int Catalogue(const Args& args) {
 }  // namespace
 
 KORVEX_COMMAND(catalogue, "catalogue",
-               "import FILE.mdb OUT.sqlite [--supplier NAME]  copy a Jet catalogue into an SQLite "
-               "catalogue; check DIR  check the catalogue files of a folder",
+               "import [--library-messages] [--supplier NAME] FILE.mdb OUT.sqlite|-  copy a Jet "
+               "catalogue into an SQLite catalogue; check DIR  check the catalogue files of a folder",
                Catalogue);
 
 }  // namespace korvex::cli

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "korvex/cli/command.h"
+#include "korvex/cli/stdout_file.h"
 #include "korvex/host/document.h"
 #include "korvex/io/file_write.h"
 #include "korvex/io/outputs.h"
@@ -13,16 +14,15 @@ namespace {
 
 int Dump(const Args& args) {
   if (args.size() != 2) return UsageError("dump", "expected a drawing and the JSON file to write");
-  // With the dump on standard output the summary goes to the error stream.
-  FILE* summary = args[1] == "-" ? stderr : stdout;
+  // With "-" the dump alone goes to standard output, so that it can be piped on.
   if (args[0] == "--running") {
-    WriteFileAtomically(args[1], server::RunningDumpText());
-    std::fprintf(summary, "%s: dump of the running drawing\n", args[1].c_str());
+    WriteTextOrStdout(args[1], server::RunningDumpText());
+    if (!IsStdout(args[1])) std::printf("%s: dump of the running drawing\n", args[1].c_str());
     return 0;
   }
   auto doc = Document::Load(args[0]);
-  WriteDumpJson(*doc, args[1]);
-  std::fprintf(summary, "%s: %zu solids\n", args[1].c_str(), doc->SolidCount());
+  WriteTextOrStdout(args[1], DumpJson(*doc));
+  if (!IsStdout(args[1])) std::printf("%s: %zu solids\n", args[1].c_str(), doc->SolidCount());
   return 0;
 }
 

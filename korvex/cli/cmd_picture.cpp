@@ -5,6 +5,7 @@
 #include <string>
 
 #include "korvex/cli/command.h"
+#include "korvex/cli/stdout_file.h"
 #include "korvex/host/document.h"
 #include "korvex/io/outputs.h"
 
@@ -42,15 +43,17 @@ int Picture(const Args& args) {
     }
   }
   auto doc = Document::Load(args[0]);
-  WritePicture(*doc, args[1], options);
-  std::printf("%s: picture of %zu solids\n", args[1].c_str(), doc->SolidCount());
+  WriteFileOrStdout(args[1], ".png",
+                    [&](const std::filesystem::path& file) { WritePicture(*doc, file, options); });
+  if (!IsStdout(args[1]))
+    std::printf("%s: picture of %zu solids\n", args[1].c_str(), doc->SolidCount());
   return 0;
 }
 
 }  // namespace
 
 KORVEX_COMMAND(picture, "picture",
-               "DRAWING.kxd OUT.png [--size WxH] [--see-through CODE-PREFIX ...]  draw a picture",
+               "DRAWING.kxd OUT.png|- [--size WxH] [--see-through CODE-PREFIX ...]  draw a picture",
                Picture);
 
 }  // namespace korvex::cli

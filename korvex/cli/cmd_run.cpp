@@ -101,9 +101,11 @@ int RunPluginCommand(const char* commandName, const PluginRun& run) {
   };
 
   std::string outcome;
+  std::vector<std::string> skipped;
   try {
     cad::ObjectPtr plugin = StartPlugin(run.plugin, std::string());
     outcome = RunMenuCommand(*plugin, run.menu);
+    skipped = SkippedParts(*plugin);
   } catch (const std::exception& e) {
     writeTranscript();
     forms::SetBackend(nullptr);
@@ -139,6 +141,13 @@ int RunPluginCommand(const char* commandName, const PluginRun& run) {
   std::printf("%s: %s, %zu solids; %zu files and transcript.txt in %s\n", run.plugin.c_str(),
               outcome.c_str(), doc->SolidCount(), files.size(), run.out.c_str());
   if (run.timings) std::printf("%s\n", timings.Line().c_str());
+  // A mould with parts missing is not what was asked for, even when the command ran to its end.
+  if (!skipped.empty()) {
+    std::fprintf(stderr, "korvex %s: %zu parts left out of the mould:\n", commandName,
+                 skipped.size());
+    for (const std::string& why : skipped) std::fprintf(stderr, "  %s\n", why.c_str());
+    return 1;
+  }
   return outcome == "completed" ? 0 : 1;
 }
 

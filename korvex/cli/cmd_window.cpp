@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "korvex/cli/command.h"
+#include "platform/forms/display.h"
 
 #ifdef KORVEX_WITH_WINDOW
 #include "korvex/app/window_app.h"
@@ -23,6 +24,12 @@ int Window(const Args& args) {
   app::WindowOptions options;
   if (const std::string problem = app::ParseWindowOptions(args, options); !problem.empty())
     return UsageError("window", problem);
+  if (!forms::DisplayAvailable()) {
+    std::fprintf(stderr,
+                 "korvex: no display to open the window on (DISPLAY is not set); the commands "
+                 "of korvex --help run without one\n");
+    return forms::kNoDisplayStatus;
+  }
   return app::RunWindow(options);
 #else
   (void)args;

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "korvex/cli/command.h"
+#include "platform/version.h"
 
 namespace korvex::cli {
 
@@ -47,6 +48,10 @@ int main(int argc, char** argv) {
     PrintUsage(stdout);
     return 0;
   }
+  if (std::strcmp(name, "--version") == 0) {
+    std::printf("korvex %s\n", fendrel_version::kVersion);
+    return 0;
+  }
   Args args(argv + (argc > 1 ? 2 : 1), argv + argc);
   // Options of the window (korvex --open FILE ...) come without a command name.
   if (argc > 1 && argv[1][0] == '-') {
@@ -55,6 +60,11 @@ int main(int argc, char** argv) {
   }
   for (const auto& c : Commands()) {
     if (std::strcmp(c.name, name) != 0) continue;
+    for (const std::string& a : args)
+      if (a == "--help") {
+        std::printf("usage: korvex %s %s\n", c.name, c.usage);
+        return 0;
+      }
     try {
       return c.run(args);
     } catch (const std::exception& e) {

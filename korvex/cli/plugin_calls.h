@@ -35,4 +35,21 @@ inline std::string RunMenuCommand(cad::Object& plugin, int menu) {
   }
 }
 
+// Why each part was left out of the last command's result, one line each, from the plug-in's
+// "SkippedParts" text; empty for a plug-in that publishes none.
+inline std::vector<std::string> SkippedParts(cad::Object& plugin) {
+  std::vector<std::string> lines;
+  try {
+    const cad::Variant v = plugin.GetProperty("SkippedParts");
+    if (const auto* text = std::get_if<std::string>(&v)) {
+      std::size_t from = 0;
+      for (std::size_t end; (end = text->find('\n', from)) != std::string::npos; from = end + 1)
+        lines.push_back(text->substr(from, end - from));
+      if (from < text->size()) lines.push_back(text->substr(from));
+    }
+  } catch (const cad::DispatchError&) {
+  }
+  return lines;
+}
+
 }  // namespace korvex::cli

@@ -25,8 +25,9 @@ struct PluginRun {
   std::function<std::string(const forms::ScriptFailure&)> explainFailure;
 };
 
-// Exit status: 0 when the plug-in reports the command "completed", 1 otherwise. A command that was
-// cancelled or failed writes no mould files, only the transcript; its reason goes to stderr.
+// Exit status: 0 when the plug-in reports the command "completed" with no part left out, 1
+// otherwise (the parts left out and why are listed on stderr). A command that was cancelled or
+// failed writes no mould files, only the transcript; its reason goes to stderr.
 int RunPluginCommand(const char* commandName, const PluginRun& run);
 
 }  // namespace korvex::cli

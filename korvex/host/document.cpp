@@ -133,6 +133,12 @@ std::int16_t Document::AddLayer(std::string_view name) {
   return next;
 }
 
+void Document::EnsureNumberedLayer(std::int16_t index) {
+  if (FindLayer(index) != nullptr) return;
+  layers_.push_back(Layer{index, std::to_string(index), 0});
+  Changed();
+}
+
 void Document::SetLayerState(std::int16_t index, int state) {
   for (Layer& l : layers_)
     if (l.index == index && l.state != state) {

@@ -120,6 +120,8 @@ class Document {
   void RemoveSolid(SolidEntity& solid);
   // Adds a layer (or returns the index of the one of that name).
   std::int16_t AddLayer(std::string_view name);
+  // The layer of that index, made (named by its number, flag cleared) when the drawing has none.
+  void EnsureNumberedLayer(std::int16_t index);
   // Ignored for an index the drawing does not have.
   void SetLayerState(std::int16_t index, int state);
 

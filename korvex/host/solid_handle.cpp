@@ -24,10 +24,12 @@ void HostSolid::Commit() {
   if (!style_ || !doc_) return;
   SolidPtr solid = LiveIn(*doc_);
   if (!solid) return;  // nothing drawn to style
-  // A layer the drawing does not have, or a colour outside the palette, keeps what the solid had.
+  // A layer number without a named layer is a layer of its own, made on first use and shown by
+  // its number; a negative one (what LayerIndex gives for a missing name) or a colour outside the
+  // palette keeps what the solid had.
   const int layer = style_->LayerIndex();
-  const bool layerOk = layer >= INT16_MIN && layer <= INT16_MAX &&
-                       doc_->FindLayer(static_cast<std::int16_t>(layer)) != nullptr;
+  const bool layerOk = layer >= 0 && layer <= INT16_MAX;
+  if (layerOk) doc_->EnsureNumberedLayer(static_cast<std::int16_t>(layer));
   const int colour = style_->Colour();
   const bool colourOk = colour >= 0 && colour <= 15;
   doc_->SetStyle(*solid, layerOk ? static_cast<std::int16_t>(layer) : solid->layer,

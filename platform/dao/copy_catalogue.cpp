@@ -10,6 +10,9 @@ namespace dao {
 std::vector<CopiedTable> CopyToSqlite(const std::string& source, const std::string& target,
                                       const std::vector<TableData>& adding) {
   auto db = OpenDatabaseFile(source);
+  // A damaged catalogue page can make the file list nothing; an empty copy is no catalogue.
+  if (db->TableNames().empty())
+    throw Error("the file lists no tables; nothing was imported", source);
   std::vector<TableData> tables;
   std::vector<CopiedTable> copied;
   for (const std::string& name : db->TableNames()) {

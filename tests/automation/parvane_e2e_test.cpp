@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -136,6 +137,28 @@ TEST_F(E2eTest, SaveRunningWritesTheDrawingTheHostHolds) {
   const auto fromFile = File("saved.json");
   ASSERT_EQ(RunProgram({KORVEX_PROGRAM, "dump", drawing.string(), fromFile.string()}).status, 0);
   EXPECT_EQ(ReadJson(fromFile), DumpRunning());
+}
+
+// Without any display: a click still moves the mould (no window is drawn for it), the window
+// says in one line that it needs a display, and --help and --version answer.
+TEST_F(E2eTest, WithoutADisplayAClickWorksAndTheWindowSaysWhy) {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) ::unsetenv(name);
+  auto host = StartHost();
+  BuildMould(true);
+  const SolidBoxes before = BoxesOfDump(DumpRunning());
+  const Finished click = RunProgram({PARVANE_PROGRAM, "--click", "UP"});
+  ASSERT_EQ(click.status, 0) << click.output;
+  ExpectMoved({"Up", {}, Lifted(200)}, before, BoxesOfDump(DumpRunning()));
+
+  const Finished window = RunProgram({PARVANE_PROGRAM});
+  EXPECT_EQ(window.status, 2) << window.output;
+  EXPECT_NE(window.output.find("no display"), std::string::npos) << window.output;
+  EXPECT_EQ(std::count(window.output.begin(), window.output.end(), '\n'), 1) << window.output;
+  for (const char* option : {"--help", "--version"}) {
+    const Finished answer = RunProgram({PARVANE_PROGRAM, option});
+    EXPECT_EQ(answer.status, 0) << option;
+    EXPECT_NE(answer.output.find("parvane"), std::string::npos) << answer.output;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The lookup skeleton: criterion numbers, the exchange sort with companions, the two selection
 // rules, candidates from a link table, and the messages of empty tables and missing rows.
 #include <clocale>
+#include <cmath>
+#include <cstdint>
 
 #include "component_fixture.h"
 #include "fendrel/components/catalogue_lookup.h"
@@ -90,6 +92,55 @@ TEST(SortCandidates, EqualLengthsSwapTheirCompanionsByTheExchangeRule) {
   Candidates c = Of({30, 30}, {1, 2});
   SortCandidates(c);
   EXPECT_EQ(c.Companions[static_cast<std::size_t>(*SmallestNotBelow(c, 30))], 2);
+}
+
+// The sort takes shortcuts for long tables; whatever the table, it must end exactly where the
+// rule's n - 1 passes of swapping greater-or-equal neighbours end, companions included.
+TEST(ExchangeSort, EndsWhereTheRulesPassesEnd) {
+  const auto byTheRule = [](std::vector<double> v, std::vector<double> c) {
+    for (std::size_t pass = 0; pass + 1 < v.size(); ++pass)
+      for (std::size_t i = 0; i + 1 < v.size(); ++i)
+        if (v[i] >= v[i + 1]) std::swap(v[i], v[i + 1]), std::swap(c[i], c[i + 1]);
+    return std::make_pair(v, c);
+  };
+  const auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](double x, double y) {
+             return (std::isnan(x) && std::isnan(y)) ||
+                    (x == y && std::signbit(x) == std::signbit(y));
+           });
+  };
+  std::vector<std::pair<std::vector<double>, std::vector<double>>> tables = {
+      {{}, {}},
+      {{5}, {1}},
+      {{30, 30, 30, 30}, {1, 2, 3, 4}},         // one run, companions differ
+      {{30, 30, 30, 30}, {7, 7, 7, 7}},         // one run, nothing to tell apart
+      {{50, 40, 30, 20, 10}, {1, 2, 3, 4, 5}},  // falling
+      {{0.0, -0.0, 0.0}, {1, 1, 1}},            // equal values with different signs
+      {{2, NAN, 1, NAN}, {1, 2, 3, 4}},         // values that equal nothing
+  };
+  // Small values and companions give many ties, the case where the order can be seen.
+  std::uint32_t seed = 12345;
+  const auto next = [&](std::uint32_t range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<double>((seed >> 16) % range);
+  };
+  for (int t = 0; t < 400; ++t) {
+    const std::size_t n = 1 + static_cast<std::size_t>(next(40));
+    std::vector<double> v(n), c(n);
+    for (std::size_t i = 0; i < n; ++i) v[i] = next(t % 2 ? 4 : 40), c[i] = next(t % 3 ? 3 : 1);
+    tables.emplace_back(v, c);
+  }
+  for (const auto& [values, companions] : tables) {
+    const auto [v, c] = byTheRule(values, companions);
+    std::vector<double> gotValues = values, gotCompanions = companions;
+    ExchangeSort(gotValues, &gotCompanions);
+    EXPECT_TRUE(same(gotValues, v) && same(gotCompanions, c))
+        << ::testing::PrintToString(values) << " / " << ::testing::PrintToString(companions);
+    std::vector<double> alone = values;
+    ExchangeSort(alone);
+    EXPECT_TRUE(same(alone, v)) << ::testing::PrintToString(values);
+  }
 }
 
 class LookupTablesTest : public ComponentTest {

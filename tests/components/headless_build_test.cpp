@@ -2,6 +2,8 @@
 // and the Z11 bushes: where they stand, what their records say, the lift of the ejector plates, and
 // the holes they leave in their plates. Expected figures come from the shipped catalogue.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gp_Pnt.hxx>
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -224,6 +227,43 @@ TEST_P(HeadlessBuildTest, ColumnsLiftTheEjectorPlatesAndBushesSitInTheMouldPlate
 
 INSTANTIATE_TEST_SUITE_P(MouldTypes, HeadlessBuildTest, ::testing::Values(1, 2, 3),
                          [](const auto& info) { return "Type" + std::to_string(info.param); });
+
+// A mould with parts left out is not reported as built: with the guide pillars' length table
+// emptied, `korvex build` still writes the mould but exits 1, saying how many parts and why.
+TEST(HeadlessBuild, PartsLeftOutMakeTheBuildFail) {
+  const fs::path bin = fs::path(FENDREL_LIBRARY).parent_path();
+  const fs::path work =
+      fs::temp_directory_path() / ("fendrel-left-out-" + std::to_string(::getpid()));
+  fs::remove_all(work);
+  fs::create_directories(work / "plugin");
+  for (const char* item : {"Messages.txt", "icon", "DB"})
+    fs::copy(bin / item, work / "plugin" / item, fs::copy_options::recursive);
+  fs::copy(FENDREL_LIBRARY, work / "plugin" / fs::path(FENDREL_LIBRARY).filename());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((work / "plugin" / "DB" / "Hasco.sqlite").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "DELETE FROM Z00_Link", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+
+  const std::string env = "XDG_CONFIG_HOME='" + (work / "config").string() + "' ";
+  const std::string korvex = std::string("'") + KORVEX_EXE + "' ";
+  ASSERT_EQ(std::system((env + korvex + "register '" +
+                         (work / "plugin" / fs::path(FENDREL_LIBRARY).filename()).string() +
+                         "' >/dev/null")
+                            .c_str()),
+            0);
+  const fs::path log = work / "log.txt";
+  const int status =
+      std::system((env + korvex + "build --type 1 --size " + kSize + " --no-picture --out '" +
+                   (work / "out").string() + "' >'" + log.string() + "' 2>&1")
+                      .c_str());
+  std::ifstream in(log);
+  const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << said;
+  EXPECT_NE(said.find("4 parts left out of the mould"), std::string::npos) << said;
+  EXPECT_NE(said.find("Z00_Link"), std::string::npos) << said;
+  EXPECT_TRUE(fs::exists(work / "out" / "drawing.kxd"));
+  fs::remove_all(work);
+}
 
 }  // namespace
 }  // namespace fendrel

@@ -58,8 +58,8 @@ TEST_F(Z41Test, OrdersTheShortestListedLengthNotShorterThanThePin) {
       {8, 131.5, true, 160, nullptr},
       {8, 125, true, 125, nullptr},  // equality is not shorter
       {8, 99, true, 100, nullptr},
-      {8, 170, true, 160, "M971 160"},                    // every length short: the longest
-      {12, 131.5, false, 777, "M972 Z41_Link, D1 = 12"},  // nothing listed: left out
+      {8, 170, false, 777, "M971 Z41_Link, D1 = 8, 170"},  // every length short: left out
+      {12, 131.5, false, 777, "M972 Z41_Link, D1 = 12"},   // nothing listed: left out
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.required);

@@ -1,6 +1,9 @@
 // Headless builds of the three mould types on the small catalogue: the plate stack, each plate's
 // record and layer, repeated thickness picks, a plate size without thicknesses.
 #include "fendrel/dialogs/frm_mould.h"
+
+#include <algorithm>
+
 #include "plugin_fixture.h"
 
 namespace fendrel::testing {
@@ -143,6 +146,76 @@ TEST_F(PluginTest, MissingTableEndsTheCommandCleanly) {
   EXPECT_EQ(S().MouldType, 0);
   ASSERT_TRUE(S().MouldForm);
   EXPECT_FALSE(S().MouldForm->Loaded());
+}
+
+// A bad field of the "Mould" table ends the command with an error that says table, row and field
+// once each: a Null size code (never a blank entry of the list) and a pitch that is not a number.
+TEST_F(PluginTest, BadMouldFieldsAreNamedOnce) {
+  struct Case {
+    int field;
+    Cell value;
+    const char* said;
+  };
+  for (const Case& c :
+       {Case{0, std::monostate{}, "table \"Mould\": row 2, field 0: no value (Null)"},
+        Case{8, std::string("x"), "table \"Mould\": row 2, field 8: \"x\" is not a number"}}) {
+    auto tables = SmallCatalogue();
+    for (FixtureTable& t : tables)
+      if (t.name == "Mould") t.rows[1][static_cast<std::size_t>(c.field)] = c.value;
+    WriteCatalogue(folder / "DB" / "Hasco.sqlite", tables);
+    RunCommand(
+        "dialog FrmChoice\nclick Image1\ndialog FrmMould\nselect List1 \"246_296\"\n"
+        "click CmdOk\n");
+    const std::string outcome = plugin->CommandOutcome();
+    EXPECT_EQ(outcome.rfind("failed: ", 0), 0u) << outcome;
+    EXPECT_NE(outcome.find(c.said), std::string::npos) << outcome;
+    EXPECT_EQ(outcome.find("Mould"), outcome.rfind("Mould")) << outcome;
+  }
+}
+
+// The small catalogue has no component rows: the mould is completed, and every part left out is
+// listed with the message the user saw.
+TEST_F(PluginTest, PartsLeftOutAreListedWithTheirReason) {
+  RunCommand(
+      "dialog FrmChoice\nclick Image1\ndialog FrmMould\nselect List1 \"246_296\"\nclick CmdOk\n");
+  EXPECT_EQ(plugin->CommandOutcome(), "completed");
+  ASSERT_FALSE(plugin->SkippedParts().empty());
+  for (const std::string& why : plugin->SkippedParts())
+    EXPECT_NE(why.find(": M951"), std::string::npos) << why;
+  const auto listed = std::get<std::string>(plugin->GetProperty("SkippedParts"));
+  EXPECT_EQ(static_cast<std::size_t>(std::count(listed.begin(), listed.end(), '\n')),
+            plugin->SkippedParts().size());
+  // The next command starts with none.
+  RunCommand("dialog FrmChoice\nescape\n");
+  EXPECT_TRUE(plugin->SkippedParts().empty());
+}
+
+// Catalogue values no mould can have stop the command with the table, row and field named.
+TEST_F(PluginTest, CatalogueValuesNoMouldCanHaveStopTheCommand) {
+  struct Case {
+    const char* what;
+    const char* table;
+    std::size_t row, field;  // row from 0, field as in the table
+    double value;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a plate length of 0", "Mould", 1, 1, 0, "table \"Mould\", row 2, field 1: 0 is no length"},
+      {"a pitch of 1e300", "Mould", 1, 6, 1e300, "table \"Mould\", row 2, field 6: 1e+300"},
+      {"a negative pitch", "Mould", 1, 7, -5, "row 2, field 7: -5 is no length"},
+      {"a negative plate thickness", "K20_LINK", 0, 1, -27, "table \"K20_LINK\", row 1, field 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto tables = SmallCatalogue();
+    for (auto& t : tables)
+      if (t.name == c.table) t.rows[c.row][c.field] = c.value;
+    WriteCatalogue(folder / "DB" / "Hasco.sqlite", tables);
+    RunCommand(
+        "dialog FrmChoice\nclick Image1\ndialog FrmMould\nselect List1 \"246_296\"\nclick CmdOk\n");
+    EXPECT_EQ(plugin->CommandOutcome().rfind("failed: ", 0), 0u) << plugin->CommandOutcome();
+    EXPECT_NE(plugin->CommandOutcome().find(c.says), std::string::npos) << plugin->CommandOutcome();
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The type chooser and the size dialog driven by answers scripts: leaving, going back, the size
 // preview and the four boxes.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -104,6 +105,39 @@ TEST_F(DialogTest, TheBuildAfterACancelledPreviewHasOnlyItsOwnSolids) {
   // The fixture's components all give up, so the plates are the whole drawing.
   EXPECT_EQ(SolidsWithCode("K").size(), 8u);
   EXPECT_EQ(doc->SolidCount(), 8u);
+}
+
+// Back and forth many times: every chooser and size dialog is shown as before, but the displays
+// never nest deeper than the chooser and the size dialog over it.
+TEST_F(DialogTest, BackAndForthDoesNotNestTheDialogs) {
+  std::string answers;
+  constexpr int kRounds = 200;
+  for (int i = 0; i < kRounds; ++i)
+    answers += "dialog FrmChoice\nclick Image" + std::to_string(1 + i % 3) +
+               "\ndialog FrmMould\nclick CmdPrec\n";
+  answers += "dialog FrmChoice\nescape\n";
+  auto scripted = forms::ScriptedBackend::FromText(answers, "answers");
+  int depth = 0, deepest = 0, shown = 0;
+  struct Nesting : ObservingBackend {
+    using ObservingBackend::ObservingBackend;
+    int* depth = nullptr;
+    int* deepest = nullptr;
+    void RunModal(forms::Form& form) override {
+      *deepest = std::max(*deepest, ++*depth);
+      ObservingBackend::RunModal(form);
+      --*depth;
+    }
+  };
+  auto nesting = std::make_shared<Nesting>(scripted, [&](forms::Form&) { ++shown; });
+  nesting->depth = &depth;
+  nesting->deepest = &deepest;
+  forms::SetBackend(nesting);
+  std::int32_t menu = 1;
+  EXPECT_EQ(plugin->KxExtMenuExec(menu), 1);
+  EXPECT_EQ(shown, 2 * kRounds + 1);
+  EXPECT_LE(deepest, 2);
+  EXPECT_EQ(plugin->CommandOutcome(), "cancelled");
+  EXPECT_TRUE(SolidsWithCode("K").empty());
 }
 
 // A table of fewer than 31 sizes preselects its last one. All boxes at 0: the preview is centred

@@ -134,6 +134,47 @@ TEST_F(LibraryTest, StartUpFailsNamingTheMissingMessageFile) {
   fs::current_path(cwd);
 }
 
+// A message file without the texts the plug-in shows stops the start-up, naming the file and the
+// missing numbers, instead of giving blank dialogs.
+TEST_F(LibraryTest, StartUpFailsNamingMissingMessages) {
+  std::ifstream shipped(fs::path(FENDREL_LIBRARY).parent_path() / "Messages.txt", std::ios::binary);
+  const std::string all((std::istreambuf_iterator<char>(shipped)),
+                        std::istreambuf_iterator<char>());
+  std::string without955;
+  for (std::size_t from = 0; from < all.size();) {
+    std::size_t end = all.find('\n', from);
+    end = end == std::string::npos ? all.size() : end + 1;
+    if (all.compare(from, 4, "955,") != 0) without955 += all.substr(from, end - from);
+    from = end;
+  }
+  std::string binary;
+  for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 37 + 11) % 256);
+  const std::pair<const char*, std::string> cases[] = {
+      {"1-2, 4, 6, 50, 58, 60, 120-125, 500-507", ""},
+      {"1-2, 4, 6, 50, 58, 60, 120-125, 500-507", binary},
+      {"the messages 955", without955},
+  };
+  for (const auto& [says, text] : cases) {
+    SCOPED_TRACE(says);
+    const fs::path folder = config / "messages";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(FENDREL_LIBRARY, folder / "libfendrel.so");
+    std::ofstream(folder / "Messages.txt", std::ios::binary) << text;
+    auto library = com::PluginLibrary::Open(folder / "libfendrel.so");
+    cad::ObjectPtr plugin = library->CreateInstance("Fendrel.Class1");
+    std::vector<cad::Variant> start{std::string(), std::string()};
+    try {
+      plugin->Invoke(cad::extension::kStartUp, start);
+      ADD_FAILURE() << "start-up did not fail";
+    } catch (const cad::DispatchError& e) {
+      EXPECT_NE(std::string(e.what()).find((folder / "Messages.txt").string()), std::string::npos)
+          << e.what();
+      EXPECT_NE(std::string(e.what()).find(says), std::string::npos) << e.what();
+    }
+  }
+}
+
 // korvex build on the shipped catalogue, then korvex run on its transcript: the same drawing.
 TEST_F(LibraryTest, BuildThenReplayTheTranscript) {
   const fs::path bin = fs::path(FENDREL_LIBRARY).parent_path();

@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"TitleBarCloseActsAsEsc",
                   [](Driver& d, Chain&) { d.Then("FrmChoice", [](QWidget* w) { w->close(); }); },
                   {"exit"}},
-        CloseCase{"TitleBarCloseHidesAFormWithoutCancelButton",
+        CloseCase{"TitleBarCloseUnloadsAFormWithoutCancelButton",
                   [](Driver& d, Chain&) {
                     d.Then("FrmChoice", [](QWidget* w) {
                       QTest::mouseClick(w->findChild<QLabel*>("Image1"), Qt::LeftButton);
@@ -220,6 +220,32 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {"pick 2", "load FrmMould", "preview B", "back", "exit", "mould closed"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Closed from its title bar, a form without a cancel button is unloaded: shown again it starts
+// from its design, not with the entries its last showing added.
+TEST_F(QtForms, ADialogClosedFromItsTitleBarComesBackFreshlyLoaded) {
+  Chain chain;
+  Driver driver = MakeDriver(chain);
+  std::vector<int> entries;
+  const auto countAndClose = [&entries](QWidget* w) {
+    entries.push_back(w->findChild<QListWidget*>("List1")->count());
+    w->close();
+  };
+  for (const char* image : {"Image1", "Image2"}) {
+    driver.Then("FrmChoice", [image](QWidget* w) {
+      QTest::mouseClick(w->findChild<QLabel*>(image), Qt::LeftButton);
+    });
+    driver.Then("FrmMould", countAndClose);
+  }
+  chain.choice.ShowModal();
+  EXPECT_FALSE(chain.mould.Loaded());
+  chain.choice.ShowModal();
+  EXPECT_TRUE(driver.Done());
+  EXPECT_EQ(entries, (std::vector<int>{3, 3}));
+  EXPECT_EQ(WithoutActivate(chain.log),
+            (std::vector<std::string>{"pick 1", "load FrmMould", "preview B", "mould closed",
+                                      "pick 2", "load FrmMould", "preview B", "mould closed"}));
+}
 
 struct BoxCase {
   const char* name;

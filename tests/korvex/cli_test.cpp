@@ -1,9 +1,12 @@
 // The host's commands on a saved drawing: check (exit status and summary line), dump and export.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <vector>
 
 #include "host_fixture.h"
 #include "korvex/io/outputs.h"
@@ -18,8 +21,11 @@ struct Outcome {
   std::string out;
 };
 
-Outcome Korvex(const std::string& args) {
-  const std::string command = std::string(KORVEX_PROGRAM) + " " + args + " 2>&1";
+// `environment` goes before the program ("env -u DISPLAY"); `streams` picks what is read back.
+Outcome Korvex(const std::string& args, const std::string& environment = "",
+               const std::string& streams = " 2>&1") {
+  const std::string command =
+      environment + " " + std::string(KORVEX_PROGRAM) + " " + args + streams;
   FILE* pipe = ::popen(command.c_str(), "r");
   Outcome run{-1, {}};
   if (!pipe) return run;
@@ -81,10 +87,10 @@ TEST_F(CliTest, DumpAndExportOfASavedDrawing) {
   std::ifstream in(dir / "dump.json");
   const std::string dumped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(dumped, DumpJson(*doc));
-  // On standard output the dump comes first and the summary line after it.
-  run = Korvex("dump " + file.string() + " -");
+  // "-": the dump alone, on standard output.
+  run = Korvex("dump " + file.string() + " -", "", " 2>/dev/null");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, DumpJson(*doc) + "-: 1 solids\n");
+  EXPECT_EQ(run.out, DumpJson(*doc));
 
   run = Korvex("export " + file.string() + " " + (dir / "out").string());
   for (const char* name : {"drawing.kxd", "drawing.json", "mould.step", "mould.glb", "bom.csv",
@@ -136,6 +142,50 @@ TEST_F(CliTest, BuildRefusesNumbersNoMouldCanHave) {
     EXPECT_NE(run.out.find(says), std::string::npos) << run.out;
     EXPECT_FALSE(fs::exists(dir / "out"));
   }
+}
+
+// Every command answers --help with its usage on stdout; --version prints the version.
+TEST_F(CliTest, EveryCommandAnswersHelp) {
+  const Outcome all = Korvex("--help", "", " 2>/dev/null");
+  ASSERT_EQ(all.status, 0);
+  std::istringstream lines(all.out.substr(all.out.find("commands:")));
+  std::vector<std::string> names;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("  ", 0) == 0) names.push_back(line.substr(2, line.find(' ', 2) - 2));
+  ASSERT_GE(names.size(), 10u) << all.out;
+  for (const std::string& name : names) {
+    const Outcome help = Korvex(name + " --help", "", " 2>/dev/null");
+    EXPECT_EQ(help.status, 0) << name;
+    EXPECT_EQ(help.out.rfind("usage: korvex " + name + " ", 0), 0u) << help.out;
+  }
+  const Outcome version = Korvex("--version", "", " 2>/dev/null");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("korvex ", 0), 0u) << version.out;
+}
+
+// Without a display the window says so in one line and exits 2; the toolkit is never started.
+TEST_F(CliTest, TheWindowWithoutADisplaySaysSo) {
+  for (const char* args : {"", "window", "--open x.kxd"}) {
+    const Outcome run = Korvex(args, "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM");
+    EXPECT_EQ(run.status, 2) << args << "\n" << run.out;
+    EXPECT_NE(run.out.find("no display"), std::string::npos) << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+  }
+}
+
+// A file the catalogue readers cannot take is refused naming it, and nothing is left behind.
+TEST_F(CliTest, ImportOfADamagedCatalogueWritesNothing) {
+  {
+    std::ofstream garbage(dir / "damaged.mdb", std::ios::binary);
+    for (int i = 0; i < 100000; ++i) garbage.put(static_cast<char>((i * 131 + 7) % 251));
+  }
+  const Outcome run = Korvex("catalogue import " + (dir / "damaged.mdb").string() + " " +
+                             (dir / "out.sqlite").string());
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("damaged.mdb"), std::string::npos) << run.out;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"damaged.mdb"});
 }
 
 }  // namespace

@@ -84,6 +84,8 @@ TEST_F(DrawingTest, LayerPlacementLeavesOnlyTheLastMouldLayerFlagged) {
   EXPECT_EQ(cad->LayerState(cad->LayerIndex("PINS")), -1);
 }
 
+// A layer number without a named layer is a layer of its own, shown by its number; a negative
+// number (a missing name's index) and a colour outside the palette keep the old values.
 TEST_F(DrawingTest, StyleChangesTakeEffectAtCommitAndBadValuesKeepTheOldOnes) {
   auto s = Box(10, 10, 10, 0, 0, 0);
   std::int16_t layer = 0;
@@ -97,10 +99,21 @@ TEST_F(DrawingTest, StyleChangesTakeEffectAtCommitAndBadValuesKeepTheOldOnes) {
   EXPECT_EQ(Entity(*s)->layer, layer);
   s->Fetch();
   s->Style()->SetColour(16);
-  s->Style()->SetLayer(999);
+  s->Style()->SetLayer(-1);
   s->Commit();
   EXPECT_EQ(Entity(*s)->colour, 12);
   EXPECT_EQ(Entity(*s)->layer, layer);
+  ASSERT_EQ(doc->Layers().size(), 2u);
+  s->Fetch();
+  s->Style()->SetLayer(10);
+  s->Commit();
+  EXPECT_EQ(Entity(*s)->layer, 10);
+  EXPECT_EQ(doc->LayerName(10), "10");
+  EXPECT_EQ(cad->LayerIndex("10"), 10);
+  EXPECT_EQ(cad->LayerState(10), 0);
+  std::int16_t next = 0;
+  cad->CreateLayer("B", next);  // named layers go on after it
+  EXPECT_EQ(next, 11);
   // Styling a handle that names no drawn solid changes nothing and does not fail.
   auto fresh = com::Create<cad::Solid>(cad::classes::kSolid);
   fresh->Fetch();

@@ -468,7 +468,9 @@ class Checker {
     if (family == "Z00") {
       p.ok = Read(*part, {{"D1", &p.d1}, {"D3", &p.d3}, {"D4", &p.d4}, {"K", &p.k}, {"F", &p.f}}) &&
              Read(*rule, {{"RD2", &p.rd2}, {"RD3", &p.rd3}, {"RD4", &p.rd4}, {"RP1", &p.rp1}});
-      p.holeHeld = std::max(p.d4 + p.rd4, p.d3 + p.rd3);
+      // The guide hole is bored through the holding plate too, so where the fixing shank is no
+      // wider than the guide hole (the shipped pillars) it sits in the guide hole's clearance.
+      p.holeHeld = std::max({p.d4 + p.rd4, p.d3 + p.rd3, p.d1 + p.rd2});
       p.holeGuided = p.d1 + p.rd2;
       p.holeStub = p.d3 + p.rd3;
     } else if (family == "Z03") {

@@ -445,13 +445,15 @@ void FormWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 // The title bar's close button: the cancel button where the form has a usable one; a form with
-// no cancel button is hidden; a form whose cancel button is hidden or disabled stays.
+// no cancel button is unloaded, as a plain form closes, so that it comes back freshly loaded (a
+// hidden one would come back with what its last showing added); a form whose cancel button is
+// hidden or disabled stays.
 void FormWindow::Close() {
   Dispatch([](Form& form) {
     if (form.ActiveCancelButton() != nullptr)
       form.PressEscape();
     else if (form.CancelButton().empty())
-      form.Hide();
+      form.Unload();
   });
 }
 
