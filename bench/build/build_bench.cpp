@@ -18,17 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "korvex/cli/build_timings.h"
-#include "korvex/cli/plugin_calls.h"
 #include "korvex/host/document.h"
-#include "korvex/host/host_classes.h"
 #include "korvex/host/recipe.h"
 #include "korvex/io/outputs.h"
 #include "korvex/modeller/shapes.h"
 #include "least_work.h"
-#include "platform/com/plugin_library.h"
-#include "platform/forms/scripted/script.h"
-#include "platform/forms/scripted/scripted_backend.h"
+#include "plugin_build.h"
 #include "tests/common/mould_sizes.h"
 
 namespace fs = std::filesystem;
@@ -43,39 +38,6 @@ double CpuMs() {
 
 double MsSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
-}
-
-// The answers a user gives: the type and the size; every plate dialog keeps its default.
-std::string Answers(int type, const std::string& size) {
-  return "dialog FrmChoice\nclick Image" + std::to_string(type) +
-         "\ndialog FrmMould\nselect List1 " + forms::script::Quote(size) + "\nclick CmdOk\n";
-}
-
-struct Built {
-  std::shared_ptr<korvex::Document> doc;
-  double buildMs = 0, buildCpuMs = 0;
-};
-
-Built BuildMould(int type, const std::string& size, bool plain) {
-  Built b;
-  b.doc = korvex::Document::Create();
-  if (plain) b.doc->modeller = korvex::ModellerOptions{false, false};
-  korvex::InstallHostClasses(b.doc);
-  auto backend = forms::ScriptedBackend::FromText(Answers(type, size), "bench answers");
-  forms::SetBackend(backend);
-  korvex::cli::BuildTimings timings;
-  timings.Watch(*b.doc, *backend);
-  std::string outcome;
-  {
-    cad::ObjectPtr plugin = korvex::cli::StartPlugin("Fendrel.Class1", std::string());
-    outcome = korvex::cli::RunMenuCommand(*plugin, 1);
-  }
-  forms::SetBackend(nullptr);
-  timings.CommandEnded(*b.doc);
-  if (outcome != "completed") throw std::runtime_error("the build ended " + outcome);
-  b.buildMs = timings.BuildMs();
-  b.buildCpuMs = timings.BuildCpuMs();
-  return b;
 }
 
 // Every finished solid made again with the least work; false where a volume differs.
@@ -111,9 +73,9 @@ void BM_Mould(benchmark::State& state, int type, std::string size, bool plain) {
       fs::temp_directory_path() / ("korvex-build-bench-" + std::to_string(getpid()));
   double build = 0, buildCpu = 0, reference = 0, referenceCpu = 0, exportMs = 0;
   for (auto _ : state) {
-    Built b;
+    bench::Built b;
     try {
-      b = BuildMould(type, size, plain);
+      b = bench::BuildMould(type, size, plain);
     } catch (const std::exception& e) {
       state.SkipWithError(e.what());
       return;
@@ -142,21 +104,11 @@ void BM_Mould(benchmark::State& state, int type, std::string size, bool plain) {
   state.counters["export_ms"] = exportMs / n;
 }
 
-// The plug-in is loaded the way the host loads it: registered for a private user.
-void RegisterPlugin() {
-  const fs::path config =
-      fs::temp_directory_path() / ("korvex-build-bench-config-" + std::to_string(getpid()));
-  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  auto library = com::PluginLibrary::Open(FENDREL_LIBRARY);
-  if (library->RegisterServer() != com::kOk)
-    throw std::runtime_error(std::string("cannot register ") + FENDREL_LIBRARY);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RegisterPlugin();
+  bench::RegisterPlugin();
   const std::vector<std::string> chosen =
       korvex::test::ThreeMouldSizes(korvex::test::ShippedMouldSizes(FENDREL_BIN_DIR));
   if (chosen.empty()) return 1;

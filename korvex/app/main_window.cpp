@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <chrono>
 #include <exception>
 
 #include "korvex/app/about_box.h"
@@ -104,6 +105,9 @@ MainWindow::MainWindow(WindowSetup setup) : setup_(std::move(setup)) {
     Refresh();
     if (view_ != nullptr) view_->FitAll();
   };
+  frameTimer_ = new QTimer(this);
+  frameTimer_->setSingleShot(true);
+  frameTimer_->callOnTimeout(this, [this] { Refresh(); });
   HookDocument();
   BuildMenus();
   Refresh();
@@ -121,11 +125,14 @@ MainWindow::~MainWindow() {
 void MainWindow::HookDocument() {
   Document& doc = session_.Doc();
   doc.onChanged = [this] { QueueRefresh(); };
-  // A running command redraws and then lets events run only now and then: show it at once.
+  // A running command redraws and then lets events run only now and then: show it at once when
+  // a frame is due.
   doc.onRedraw = [this] { Refresh(); };
+  // Fitted with the next frame, which a running command's frame budget may put off.
   doc.onFitView = [this] {
+    fitWanted_ = true;
+    shownRevision_ = ~std::uint64_t{0};
     Refresh();
-    if (view_ != nullptr) view_->FitAll();
   };
 }
 
@@ -141,24 +148,39 @@ void MainWindow::QueueRefresh() {
 void MainWindow::Refresh() {
   const Document& doc = session_.Doc();
   if (doc.Revision() == shownRevision_) return;
+  using Clock = FrameBudget::Clock;
+  const Clock::time_point began = Clock::now();
+  // Only frames of the 3D view are dear; without one the panels follow every change.
+  const bool budgeted = commandRunning_ && view_ != nullptr && view_->CanRender();
+  if (budgeted && !frameBudget_.Due(began)) {
+    // The command may next stop at a dialog: the timer then shows what it has built by then.
+    if (!frameTimer_->isActive())
+      frameTimer_->start(
+          std::chrono::ceil<std::chrono::milliseconds>(frameBudget_.NextDue() - began));
+    return;
+  }
+  frameTimer_->stop();
   shownRevision_ = doc.Revision();
   if (view_ != nullptr && view_->CanRender()) {
     Scene& scene = view_->GetScene();
     const bool wasEmpty = scene.ShownCount() == 0;
-    const Scene::Changes changes = scene.Sync(doc, layers_->HiddenLayers());
-    if (changes.Total() > 0) {
-      // The first solids of an empty view would otherwise lie wherever the camera happened to be;
-      // while a command builds, the view grows with the mould.
-      if ((wasEmpty || (commandRunning_ && changes.added > 0)) && scene.ShownCount() > 0)
-        view_->FitAll();
-      else
-        view_->RedrawNow();
-    }
+    const Scene::Changes changes = scene.Sync(
+        doc, layers_->HiddenLayers(), commandRunning_ ? Scene::Cuts::Wait : Scene::Cuts::Make);
+    // The first solids of an empty view would otherwise lie wherever the camera happened to be;
+    // while a command builds, the view grows with the mould.
+    if (fitWanted_ || ((wasEmpty || (growing_ && changes.added > 0)) && scene.ShownCount() > 0))
+      view_->FitAll();
+    else if (changes.Total() > 0)
+      view_->RedrawNow();
+  } else if (view_ != nullptr && fitWanted_) {
+    view_->FitAll();
   }
+  fitWanted_ = false;
   layers_->Refresh(doc);
   solids_->Refresh(doc);
   UpdateTitle();
   UpdateStatus();
+  if (budgeted) frameBudget_.Drawn(began, Clock::now());
 }
 
 void MainWindow::UpdateTitle() {
@@ -284,11 +306,19 @@ PluginHost::Result MainWindow::RunCommand(const MenuCommand& command) {
   if (commandRunning_) return {false, "", "A plug-in command is running already."};
   runningLabel_ = command.label;
   SetBusy(true);
+  frameBudget_.Restart();
+  growing_ = true;
   UpdateStatus();
   PluginHost::Result result = plugins_.Run(command.progId, command.menuId);
   SetBusy(false);
+  try {
+    session_.Doc().FinishPendingWork();
+  } catch (const std::exception& e) {
+    if (result.ran) result = {false, result.outcome, e.what()};
+  }
   shownRevision_ = ~std::uint64_t{0};
   Refresh();
+  growing_ = false;
   if (!result.ran) {
     ReportError(result.error);
   } else {

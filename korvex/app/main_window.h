@@ -4,8 +4,10 @@
 // PluginHost, pictures to window_capture, the automation server to AutomationLink.
 //
 // It follows the drawing through the document's hooks: a change is shown at the next turn of the
-// event loop, a Redraw from a running command at once (only the solids that changed are touched),
-// so the mould appears plate by plate and component set by component set.
+// event loop, a Redraw from a running command at once when a frame is due (FrameBudget) and
+// otherwise as soon as one is (only the solids that changed are touched), so the mould appears
+// plate by plate and component set by component set without the view setting the pace of the
+// build. The command's end makes the waiting cuts side by side and draws the finished drawing.
 #pragma once
 
 #include <QMainWindow>
@@ -15,11 +17,13 @@
 #include <string>
 
 #include "korvex/app/drawing_session.h"
+#include "korvex/app/frame_budget.h"
 #include "korvex/app/plugin_config.h"
 #include "korvex/app/plugin_host.h"
 
 class QLabel;
 class QMenu;
+class QTimer;
 
 namespace korvex::app {
 
@@ -106,6 +110,10 @@ class MainWindow : public QMainWindow {
   bool commandRunning_ = false;
   bool refreshQueued_ = false;
   std::uint64_t shownRevision_ = ~std::uint64_t{0};
+  FrameBudget frameBudget_;
+  QTimer* frameTimer_ = nullptr;  // draws a frame put off by the budget once it is due
+  bool growing_ = false;          // the view fits each new solid of the command into itself
+  bool fitWanted_ = false;        // the drawing asked for the view to fit it
 };
 
 }  // namespace korvex::app

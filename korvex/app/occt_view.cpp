@@ -4,6 +4,7 @@
 #include <Aspect_DisplayConnection.hxx>
 #include <Aspect_NeutralWindow.hxx>
 #include <Image_PixMap.hxx>
+#include <OpenGl_Context.hxx>
 #include <OpenGl_GraphicDriver.hxx>
 #include <Standard_Failure.hxx>
 
@@ -150,6 +151,12 @@ void OcctView::RedrawNow() {
   }
   view_->Invalidate();
   FlushViewEvents(context_, view_, true);
+  // Returns once the frame is on screen: a software renderer would otherwise draw it on other
+  // threads while the caller goes on, and what the frame cost would not be seen.
+  const Handle(OpenGl_GraphicDriver) driver =
+      Handle(OpenGl_GraphicDriver)::DownCast(viewer_->Driver());
+  const Handle(OpenGl_Context)& gl = driver->GetSharedContext();
+  if (!gl.IsNull() && gl->MakeCurrent()) gl->core11fwd->glFinish();
 }
 
 void OcctView::handleViewRedraw(const Handle(AIS_InteractiveContext) & context,
@@ -174,6 +181,7 @@ QImage OcctView::Render() {
 
 bool OcctView::Mouse(QMouseEvent* event, bool move) {
   if (view_.IsNull()) return false;
+  scene_->MakePickable();
   const qreal ratio = devicePixelRatioF();
   const QPointF at = event->position();
   const Graphic3d_Vec2i point(static_cast<int>(at.x() * ratio), static_cast<int>(at.y() * ratio));

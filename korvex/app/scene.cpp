@@ -1,69 +1,123 @@
 // Keeping the 3D view's presentations in step with the drawing (see scene.h).
 #include "korvex/app/scene.h"
 
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
 #include <Prs3d_Drawer.hxx>
 #include <Prs3d_LineAspect.hxx>
 #include <Quantity_Color.hxx>
+#include <Standard_Failure.hxx>
+#include <StdPrs_ToolTriangulatedShape.hxx>
+
+#include <exception>
 
 #include "korvex/host/document.h"
 #include "korvex/host/palette.h"
+#include "korvex/host/parallel.h"
 
 namespace korvex::app {
 
 Scene::Scene(Handle(AIS_InteractiveContext) context) : context_(std::move(context)) {}
 
 Handle(AIS_Shape) Scene::MakePresentation(const TopoDS_Shape& shape, int colour) const {
-  Handle(AIS_Shape) ais = new AIS_Shape(shape);
+  // The view shows a copy with faces of its own (the surfaces stay shared): a mesh lives in the
+  // faces, and a mesh in the drawing's own faces would change how the modeller sees them (their
+  // boxes grow by the mesh's deflection), which makes the waiting cuts and the crossing queries
+  // of a running command slower.
+  Handle(AIS_Shape) ais = new AIS_Shape(BRepBuilderAPI_Copy(shape, false, false).Shape());
   const Rgb rgb = PaletteRgb(colour);
   ais->SetColor(Quantity_Color(rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0, Quantity_TOC_sRGB));
   // After SetColor: the shape's own drawer, not the context default, decides the face edges.
   ais->Attributes()->SetFaceBoundaryDraw(true);
   ais->Attributes()->SetFaceBoundaryAspect(
       new Prs3d_LineAspect(Quantity_Color(Quantity_NOC_BLACK), Aspect_TOL_SOLID, 1.0));
+  // Linked now, as displaying would link it: the mesh made before display is the one it wants.
+  ais->Attributes()->Link(context_->DefaultDrawer());
   return ais;
 }
 
-Scene::Changes Scene::Sync(const Document& doc, const std::set<std::int16_t>& hiddenLayers) {
+namespace {
+
+// The shape the view shows of a solid. A cut that fails is the drawing's error to report where the
+// shape is used; the view then shows the solid as it was before it.
+const TopoDS_Shape& ShapeToShow(const SolidEntity& solid, Scene::Cuts cuts) {
+  if (cuts == Scene::Cuts::Wait) return solid.shape.Uncut();
+  try {
+    return solid.shape.Get();
+  } catch (const std::exception&) {
+    return solid.shape.Uncut();
+  }
+}
+
+}  // namespace
+
+void Scene::Mesh(const std::vector<Handle(AIS_Shape)>& presentations) {
+  // Each presentation has faces of its own (MakePresentation), so none is meshed twice at once.
+  ParallelFor(presentations.size(), [&](std::size_t i) {
+    try {
+      const TopoDS_Shape& shape = presentations[i]->Shape();
+      const Handle(Prs3d_Drawer)& drawer = presentations[i]->Attributes();
+      if (StdPrs_ToolTriangulatedShape::IsTessellated(shape, drawer)) return;
+      // The deflection and angle that displaying asks for, so that it finds the mesh good enough;
+      // the Delabella triangulator gives the same picture about twice as fast as the default one
+      // on plates with many holes.
+      IMeshTools_Parameters parameters;
+      parameters.Deflection = StdPrs_ToolTriangulatedShape::GetDeflection(shape, drawer);
+      parameters.Angle = drawer->DeviationAngle();
+      parameters.MeshAlgo = IMeshTools_MeshAlgoType_Delabella;
+      BRepMesh_IncrementalMesh(shape, parameters);
+    } catch (const Standard_Failure&) {
+      // Displaying the solid meshes it again and fails as it would have.
+    }
+  });
+}
+
+Scene::Changes Scene::Sync(const Document& doc, const std::set<std::int16_t>& hiddenLayers,
+                           Cuts cuts) {
   Changes changes;
   std::set<int> live;
+  std::vector<Entry*> toDisplay;
   for (const SolidPtr& solid : doc.Solids()) {
     live.insert(solid->tag);
     const bool visible = hiddenLayers.count(solid->layer) == 0;
+    const TopoDS_Shape& shape = ShapeToShow(*solid, cuts);
     auto it = entries_.find(solid->tag);
     if (it == entries_.end()) {
-      Entry entry{MakePresentation(solid->shape, solid->colour), solid->shape, solid->colour,
-                  false};
-      it = entries_.emplace(solid->tag, std::move(entry)).first;
-      if (visible) {
-        context_->Display(it->second.ais, AIS_Shaded, 0, false);
-        it->second.shown = true;
-      }
+      it = entries_
+               .emplace(solid->tag,
+                        Entry{MakePresentation(shape, solid->colour), shape, solid->colour, false})
+               .first;
+      if (visible) toDisplay.push_back(&it->second);
       ++changes.added;
       continue;
     }
     Entry& entry = it->second;
-    if (!entry.shape.IsEqual(solid->shape) || entry.colour != solid->colour) {
+    if (!entry.shape.IsEqual(shape) || entry.colour != solid->colour) {
       // A new presentation rather than a recomputed one: its mesh, selection and edge aspect are
       // then all made from the new shape and colour.
       if (entry.shown) context_->Remove(entry.ais, false);
-      entry =
-          Entry{MakePresentation(solid->shape, solid->colour), solid->shape, solid->colour, false};
-      if (visible) {
-        context_->Display(entry.ais, AIS_Shaded, 0, false);
-        entry.shown = true;
-      }
+      entry = Entry{MakePresentation(shape, solid->colour), shape, solid->colour, false};
+      if (visible) toDisplay.push_back(&entry);
       ++changes.replaced;
       continue;
     }
     if (visible && !entry.shown) {
-      context_->Display(entry.ais, AIS_Shaded, 0, false);
-      entry.shown = true;
+      toDisplay.push_back(&entry);
       ++changes.shown;
     } else if (!visible && entry.shown) {
       context_->Erase(entry.ais, false);
       entry.shown = false;
+      entry.pickable = false;
       ++changes.hidden;
     }
+  }
+  std::vector<Handle(AIS_Shape)> presentations;
+  for (Entry* entry : toDisplay) presentations.push_back(entry->ais);
+  Mesh(presentations);
+  for (Entry* entry : toDisplay) {
+    // Not pickable yet (MakePickable).
+    context_->Display(entry->ais, AIS_Shaded, -1, false);
+    entry->shown = true;
   }
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (live.count(it->first) != 0) {
@@ -103,7 +157,24 @@ void Scene::Reselect() {
     selected_ = 0;
     return;
   }
-  if (it->second.shown) context_->AddOrRemoveSelected(it->second.ais, false);
+  if (!it->second.shown) return;
+  MakePickable(it->second);
+  context_->AddOrRemoveSelected(it->second.ais, false);
+}
+
+const TopoDS_Shape* Scene::ShownShape(int tag) const {
+  const auto it = entries_.find(tag);
+  return it != entries_.end() && it->second.shown ? &it->second.shape : nullptr;
+}
+
+void Scene::MakePickable(Entry& entry) {
+  if (entry.pickable || !entry.shown) return;
+  context_->Activate(entry.ais, 0);
+  entry.pickable = true;
+}
+
+void Scene::MakePickable() {
+  for (auto& [tag, entry] : entries_) MakePickable(entry);
 }
 
 int Scene::ShownCount() const {

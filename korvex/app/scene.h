@@ -1,7 +1,12 @@
 // The drawing as the 3D view shows it: one shaded AIS_Shape with black face edges per visible
 // solid, in the host palette's colour. Sync compares each solid with what is on screen and touches
 // only what changed (a new, reshaped, restyled, removed or newly hidden solid), so the view can
-// follow a command as it builds the mould without redisplaying the whole drawing.
+// follow a command as it builds the mould without redisplaying the whole drawing. The new solids of
+// one Sync are meshed side by side before they are displayed.
+//
+// While a command runs the view may leave cuts waiting: a plate is then shown as it was before its
+// holes (the components standing in them hide the difference) and meshed once more only when the
+// cuts are made, instead of forcing every cut one at a time as the build goes.
 #pragma once
 
 #include <AIS_InteractiveContext.hxx>
@@ -11,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace korvex {
 class Document;
@@ -26,9 +32,14 @@ class Scene {
     int added = 0, replaced = 0, removed = 0, shown = 0, hidden = 0;
     int Total() const { return added + replaced + removed + shown + hidden; }
   };
+  enum class Cuts {
+    Make,  // show every solid finished, making the cuts that wait on it
+    Wait,  // show a solid with waiting cuts as it is without them, and leave them waiting
+  };
   // Brings the displayed solids up to the drawing; solids on a layer of `hiddenLayers` are not
   // shown. Does not redraw the view.
-  Changes Sync(const Document& doc, const std::set<std::int16_t>& hiddenLayers);
+  Changes Sync(const Document& doc, const std::set<std::int16_t>& hiddenLayers,
+               Cuts cuts = Cuts::Make);
   // Forgets every solid (a new or another drawing).
   void Clear();
 
@@ -39,6 +50,11 @@ class Scene {
   int SelectedTag() const { return selected_; }
   // Solids on screen now.
   int ShownCount() const;
+  // The shape the view shows of a solid, null when it is not on screen.
+  const TopoDS_Shape* ShownShape(int tag) const;
+  // Makes the solids on screen pickable. Picking needs a selection structure per solid that costs
+  // about as much as its display, so it is made only once the pointer is over the view.
+  void MakePickable();
 
  private:
   struct Entry {
@@ -46,8 +62,12 @@ class Scene {
     TopoDS_Shape shape;
     int colour = 0;
     bool shown = false;
+    bool pickable = false;
   };
+  void MakePickable(Entry& entry);
   Handle(AIS_Shape) MakePresentation(const TopoDS_Shape& shape, int colour) const;
+  // Meshes the presentations about to be displayed, several at a time, as displaying them would.
+  static void Mesh(const std::vector<Handle(AIS_Shape)>& presentations);
   void Reselect();
 
   Handle(AIS_InteractiveContext) context_;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -17,6 +18,7 @@
 #include "korvex/app/occt_view.h"
 #include "korvex/app/scripted_window_backend.h"
 #include "korvex/app/window_capture.h"
+#include "korvex/cli/build_timings.h"
 #include "korvex/host/document.h"
 #include "platform/forms/qt/qt_backend.h"
 #include "platform/forms/scripted/scripted_backend.h"
@@ -53,8 +55,20 @@ class AutomatedRun {
   }
   bool Failed() const { return failed_; }
 
+  // When the drawing was asked to open; the clock of --timings for an opened drawing.
+  void Opening() {
+    opening_ = std::chrono::steady_clock::now();
+    framesAtOpening_ = FramesDrawn();
+  }
+
+  // Until the window is on screen and its view has drawn its first frame (where a software
+  // renderer compiles its shaders); as for a person, a command starts in a window on screen.
+  void WaitForStart() {
+    WaitUntil([&] { return window_.isVisible() && (FramesDrawn() > 0 || !CanRender()); }, 10000);
+  }
+
   void Run() {
-    WaitUntil([&] { return window_.isVisible(); }, 10000);
+    if (options_.timings && !options_.open.empty()) ReportOpening();
     if (!options_.script.empty()) RunScript();
     if (!options_.save.empty() && !window_.SaveFile(options_.save)) failed_ = true;
     if (!options_.screenshot.empty()) Picture(options_.screenshot, false);
@@ -91,10 +105,18 @@ class AutomatedRun {
         dialogCaptured_ = true;
       });
     forms::SetBackend(backend);
+    cli::BuildTimings timings;
+    if (options_.timings) timings.Watch(window_.Session().Doc(), *script);
+    const std::uint64_t framesBefore = FramesDrawn();
     MenuCommand command{options_.plugin, options_.menu, "command " + std::to_string(options_.menu)};
     for (const MenuCommand& listed : window_.PluginList().commands)
       if (listed.progId == command.progId && listed.menuId == command.menuId) command = listed;
     const PluginHost::Result result = window_.RunCommand(command);
+    if (options_.timings) {
+      timings.EndedNow();
+      std::printf("timings: build %.0f ms, frames %llu\n", timings.BuildMs(),
+                  static_cast<unsigned long long>(FramesDrawn() - framesBefore));
+    }
     forms::InstallQtBackend();
     for (int line : script->UnusedLines())
       std::fprintf(stderr, "korvex: %s line %d was not used\n", options_.script.c_str(), line);
@@ -108,8 +130,35 @@ class AutomatedRun {
     if (!result.outcome.empty() && result.outcome != "completed") failed_ = true;
   }
 
+  bool CanRender() {
+    OcctView* view = window_.View();
+    return view != nullptr && view->CanRender();
+  }
+  std::uint64_t FramesDrawn() {
+    OcctView* view = window_.View();
+    return view != nullptr && view->CanRender() ? view->FramesDrawn() : 0;
+  }
+
+  // The first frame that shows every solid of the opened drawing.
+  void ReportOpening() {
+    OcctView* view = window_.View();
+    if (view == nullptr || !view->CanRender()) return;
+    const int solids = static_cast<int>(window_.Session().Doc().SolidCount());
+    WaitUntil(
+        [&] {
+          return view->FramesDrawn() > framesAtOpening_ && view->GetScene().ShownCount() == solids;
+        },
+        10000);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - opening_)
+            .count();
+    std::printf("timings: open %.0f ms, %d solids\n", ms, solids);
+  }
+
   const WindowOptions& options_;
   MainWindow& window_;
+  std::chrono::steady_clock::time_point opening_;
+  std::uint64_t framesAtOpening_ = 0;
   bool failed_ = false;
   bool dialogCaptured_ = false;
 };
@@ -192,23 +241,21 @@ int RunWindow(const WindowOptions& options) {
     run = &automatedRun;
     window.resize(options.width, options.height);
     window.show();
-    if (!options.open.empty() && !window.OpenFile(options.open) && automated) {
-      status = 1;
-    } else if (automated) {
-      QTimer::singleShot(0, &window, [&] {
-        window.LoadPlugins();
-        automatedRun.Run();
-        QCoreApplication::exit(automatedRun.Failed() ? 1 : 0);
-      });
-      status = QApplication::exec();
-    } else {
-      if (options.serve) window.StartAutomation(options.socket);
-      QTimer::singleShot(0, &window, [&] {
-        window.LoadPlugins();
-        if (!options.script.empty()) automatedRun.Run();
-      });
-      status = QApplication::exec();
-    }
+    if (!automated && options.serve) window.StartAutomation(options.socket);
+    QTimer::singleShot(0, &window, [&] {
+      // The drawing opens in a window that is on screen with its view made: the window shows at
+      // once, and the view's start (slow with a software renderer) is not part of the opening.
+      automatedRun.WaitForStart();
+      automatedRun.Opening();
+      if (!options.open.empty() && !window.OpenFile(options.open) && automated) {
+        QCoreApplication::exit(1);
+        return;
+      }
+      window.LoadPlugins();
+      if (automated || !options.script.empty()) automatedRun.Run();
+      if (automated) QCoreApplication::exit(automatedRun.Failed() ? 1 : 0);
+    });
+    status = QApplication::exec();
   }
   forms::SetBackend(nullptr);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -23,6 +23,10 @@ std::string ParseWindowOptions(const std::vector<std::string>& args, WindowOptio
       o.serve = false;
       continue;
     }
+    if (a == "--timings") {
+      o.timings = true;
+      continue;
+    }
     if (a == "--screenshot-dialog") {
       if (i + 2 >= args.size()) return "--screenshot-dialog needs FORM[:N] and PNG";
       std::string form = args[++i];

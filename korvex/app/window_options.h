@@ -1,7 +1,8 @@
 // The options of `korvex` with a window: `korvex [--open FILE] [--script ANSWERS [--plugin CLASS]
 // [--menu N] [--save FILE]] [--screenshot PNG] [--screenshot-dialog FORM[:N] PNG] [--size WxH]
-// [--no-serve] [--socket PATH]`. With --screenshot, --screenshot-dialog or --save the window does
-// its work and closes by itself ("automated"); errors then go to stderr instead of message boxes.
+// [--no-serve] [--socket PATH] [--timings]`. With --screenshot, --screenshot-dialog or --save the
+// window does its work and closes by itself ("automated"); errors then go to stderr instead of
+// message boxes.
 #pragma once
 
 #include <filesystem>
@@ -23,6 +24,9 @@ struct WindowOptions {
   int width = 1200, height = 860;
   bool serve = true;
   std::filesystem::path socket;
+  // Print how long the scripted command took to its last frame and how many frames it drew, or
+  // how long the opened drawing took to its first full frame.
+  bool timings = false;
 
   bool Automated() const {
     return !screenshot.empty() || !dialogScreenshot.empty() || !save.empty();

@@ -70,6 +70,12 @@ void BuildTimings::CommandEnded(Document& doc) {
   buildCpuMs_ += ProcessCpuMs() - pendingCpu;
 }
 
+void BuildTimings::EndedNow() {
+  if (!started_) return;
+  buildMs_ = Ms(Clock::now() - buildStart_);
+  buildCpuMs_ = ProcessCpuMs() - buildCpuStart_;
+}
+
 void BuildTimings::WatchOutputs(OutputOptions& options) {
   lastFile_ = Clock::now();
   options.onWritten = [this,

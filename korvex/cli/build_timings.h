@@ -27,6 +27,9 @@ class BuildTimings {
   void Watch(Document& doc, const forms::ScriptedBackend& backend);
   // After the menu command: work the drawing still had pending is part of the build.
   void CommandEnded(Document& doc);
+  // For a run that goes on after the plug-in's last redraw (the window's final frame): the build
+  // lasts until now.
+  void EndedNow();
   // Splits the writing of the output files into the exports and the picture.
   void WatchOutputs(OutputOptions& options);
   void OutputsEnded(bool pictureAsked);

@@ -1,25 +1,58 @@
 // `korvex drawings DRAWING.kxd --out DIR [--format dxf,pdf,svg] [--only CODE...] [--all]`: one
-// sheet per plate in each format asked for, and the machining list (holes.csv, holes.json).
+// sheet per plate in each format asked for (without --format, every one this program writes: DXF,
+// and PDF and SVG unless built headless), and the machining list (holes.csv, holes.json).
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 
 #include "korvex/cli/command.h"
 #include "korvex/drawings/plate_drawings.h"
 #include "korvex/drawings/plate_selection.h"
 #include "korvex/host/document.h"
-#ifdef KORVEX_WITH_SHEET_PAINTERS
-#include "korvex/sheets_qt/painter_sheet.h"
+#ifdef KORVEX_SHEETS_MODULE
+#include "korvex/sheets_qt/sheets_module.h"
 #endif
 
 namespace korvex::cli {
 namespace {
 
+#ifdef KORVEX_SHEETS_MODULE
+#define KORVEX_STRING(x) #x
+#define KORVEX_NAME_OF(x) KORVEX_STRING(x)
+
+// The PDF and SVG writers of the painter module beside the program, loaded only now so that the
+// other commands never start Qt. None when the module cannot be loaded (said on stderr once).
+std::vector<drawings::SheetFormat> PaintedFormats() {
+  static const std::vector<drawings::SheetFormat> formats = [] {
+    std::error_code ec;
+    const std::filesystem::path module =
+        std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / KORVEX_SHEETS_MODULE;
+    // Kept loaded to the end: Qt's clean-up at exit runs code of the module.
+    void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto entry = handle ? reinterpret_cast<SheetsEntry>(
+                              ::dlsym(handle, KORVEX_NAME_OF(KORVEX_SHEETS_ENTRY)))
+                        : nullptr;
+    if (entry == nullptr) {
+      std::fprintf(stderr, "korvex drawings: PDF and SVG cannot be written: %s\n",
+                   handle ? "the painter module has no entry" : ::dlerror());
+      return std::vector<drawings::SheetFormat>{};
+    }
+    std::vector<drawings::SheetFormat> out(4);
+    out.resize(static_cast<std::size_t>(entry(out.data(), static_cast<int>(out.size()))));
+    return out;
+  }();
+  return formats;
+}
+#endif
+
 std::vector<drawings::SheetFormat> KnownFormats() {
   std::vector<drawings::SheetFormat> known = {drawings::DxfFormat()};
-#ifdef KORVEX_WITH_SHEET_PAINTERS
-  known.push_back(sheets::PdfFormat());
-  known.push_back(sheets::SvgFormat());
+#ifdef KORVEX_SHEETS_MODULE
+  for (const auto& f : PaintedFormats()) known.push_back(f);
 #endif
   return known;
 }
@@ -45,7 +78,7 @@ bool ParseFormats(const std::string& list, std::vector<drawings::SheetFormat>& o
 }
 
 int Drawings(const Args& args) {
-  std::string drawing, out, formats = "dxf,pdf,svg";
+  std::string drawing, out, formats;  // empty: every format this program writes
   drawings::PlateSelection selection;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -69,7 +102,9 @@ int Drawings(const Args& args) {
   if (drawing.empty() || out.empty())
     return UsageError("drawings", "expected a drawing and --out DIR");
   std::vector<drawings::SheetFormat> writers;
-  if (std::string unknown; !ParseFormats(formats, writers, unknown))
+  if (formats.empty())
+    writers = KnownFormats();
+  else if (std::string unknown; !ParseFormats(formats, writers, unknown))
     return UsageError("drawings", "unknown format \"" + unknown + "\" (this program writes dxf" +
                                       (KnownFormats().size() > 1 ? ", pdf, svg)" : ")"));
   auto doc = Document::Load(drawing);

@@ -1,14 +1,13 @@
 // `korvex window [options]`, also `korvex` alone or `korvex --open FILE ...`: the host's window
-// (see korvex/app/window_options.h for the options). A build without Qt keeps the command so that
-// it can say why there is no window.
+// (see korvex/app/window_options.h for the options), run by the window module. A build without Qt
+// keeps the command so that it can say why there is no window.
 #include <cstdio>
 
 #include "korvex/cli/command.h"
 #include "platform/forms/display.h"
 
 #ifdef KORVEX_WITH_WINDOW
-#include "korvex/app/window_app.h"
-#include "korvex/app/window_options.h"
+#include "korvex/cli/window_module.h"
 #endif
 
 namespace korvex::cli {
@@ -17,20 +16,17 @@ namespace {
 constexpr const char* kUsage =
     "[--open FILE] [--script ANSWERS [--plugin CLASS] [--menu N] [--save FILE]] "
     "[--screenshot PNG] [--screenshot-dialog FORM[:N] PNG] [--size WxH] [--no-serve] "
-    "[--socket PATH]  the host's window (the default command)";
+    "[--socket PATH] [--timings]  the host's window (the default command)";
 
 int Window(const Args& args) {
 #ifdef KORVEX_WITH_WINDOW
-  app::WindowOptions options;
-  if (const std::string problem = app::ParseWindowOptions(args, options); !problem.empty())
-    return UsageError("window", problem);
   if (!forms::DisplayAvailable()) {
     std::fprintf(stderr,
                  "korvex: no display to open the window on (DISPLAY is not set); the commands "
                  "of korvex --help run without one\n");
     return forms::kNoDisplayStatus;
   }
-  return app::RunWindow(options);
+  return RunWindowModule(args);
 #else
   (void)args;
   std::fprintf(stderr,

@@ -107,7 +107,8 @@ void AddFace(std::vector<AxisGroup>& groups, const TopoDS_Face& face) {
   } else {
     return;
   }
-  if (!Concave(face, axis, (u0 + u1) / 2, (v0 + v1) / 2)) return;
+  // A sliver where a tool ended on a face within rounding is no hole to machine.
+  if (a.Distance(b) < kMeet || !Concave(face, axis, (u0 + u1) / 2, (v0 + v1) / 2)) return;
   AxisGroup& g = GroupOf(groups, Mm(axis.Location()), axis.Direction());
   double sa = Along(g, a), sb = Along(g, b);
   if (sa > sb) {

@@ -19,9 +19,19 @@ std::string CsvField(const std::string& text) {
   return out + "\"";
 }
 
-double Round3(double v) {
-  const double r = std::round(v * 1000) / 1000;
+// Dividing by the power of ten (not multiplying by its inverse) gives the double nearest the
+// decimal, which prints as that decimal.
+double Rounded(double v, double perMm) {
+  const double r = std::round(v * perMm) / perMm;
   return r == 0 ? 0 : r;
+}
+double Round3(double v) {
+  return Rounded(v, 1e3);
+}
+// The JSON list is read by programs: lengths to the nanometre, so that what rounding leaves of a
+// kernel's exact figures (80.98000000001) goes, and nothing a program could measure.
+double Exact(double v) {
+  return Rounded(v, 1e6);
 }
 
 }  // namespace
@@ -70,26 +80,26 @@ std::string HolesJson(const std::vector<Plate>& plates) {
     nlohmann::ordered_json plate;
     plate["code"] = p.Code();
     plate["tag"] = p.solid->tag;
-    plate["datum"] = {Round3(p.holes.box[0]), Round3(p.holes.box[1]), Round3(p.holes.box[2])};
+    plate["datum"] = {Exact(p.holes.box[0]), Exact(p.holes.box[1]), Exact(p.holes.box[2])};
     nlohmann::ordered_json holes = nlohmann::ordered_json::array();
     for (const NumberedHole& n : p.holes.holes) {
       const Hole& h = n.hole;
       nlohmann::ordered_json j;
       j["number"] = n.Label();
-      j["entry"] = {Round3(n.at[0]), Round3(n.at[1]), Round3(n.at[2])};
-      j["direction"] = {Round3(h.direction[0]), Round3(h.direction[1]), Round3(h.direction[2])};
+      j["entry"] = {Exact(n.at[0]), Exact(n.at[1]), Exact(n.at[2])};
+      j["direction"] = {Exact(h.direction[0]), Exact(h.direction[1]), Exact(h.direction[2])};
       j["kind"] = KindName(h.kind);
       j["through"] = h.through;
       nlohmann::ordered_json sections = nlohmann::ordered_json::array();
       for (const HoleSection& s : h.sections)
-        sections.push_back({{"diameter", Round3(s.diameter)},
-                            {"length", Round3(s.length)},
-                            {"end_diameter", Round3(s.endDiameter)}});
+        sections.push_back({{"diameter", Exact(s.diameter)},
+                            {"length", Exact(s.length)},
+                            {"end_diameter", Exact(s.endDiameter)}});
       j["sections"] = std::move(sections);
-      j["depth"] = Round3(h.Depth());
-      j["point_angle"] = Round3(h.pointAngle);
+      j["depth"] = Exact(h.Depth());
+      j["point_angle"] = Exact(h.pointAngle);
       j["thread"] = h.thread;
-      j["thread_depth"] = Round3(h.threadDepth);
+      j["thread_depth"] = Exact(h.threadDepth);
       holes.push_back(std::move(j));
     }
     plate["holes"] = std::move(holes);

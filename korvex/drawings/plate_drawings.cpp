@@ -1,14 +1,13 @@
-// Views and layouts of the plates side by side (hidden-line removal is the work), then the files.
+// Views and layouts of the plates one after the other (the kernel's hidden-line removal is not
+// safe to run side by side), then the files.
 #include "korvex/drawings/plate_drawings.h"
 
 #include <chrono>
 #include <cstdio>
-#include <exception>
 
 #include "korvex/drawings/dxf_sheet.h"
 #include "korvex/drawings/machining_list.h"
 #include "korvex/drawings/sheet_layout.h"
-#include "korvex/host/parallel.h"
 
 namespace korvex::drawings {
 
@@ -29,17 +28,8 @@ std::vector<std::filesystem::path> WritePlateDrawings(const std::vector<Plate>& 
                                                       const std::filesystem::path& dir,
                                                       const std::vector<SheetFormat>& formats,
                                                       const std::string& date) {
-  std::vector<Sheet> sheets(plates.size());
-  std::vector<std::exception_ptr> errors(plates.size());
-  ParallelFor(plates.size(), [&](std::size_t i) {
-    try {
-      sheets[i] = LayOutSheet(plates[i], ProjectPlate(plates[i]), date);
-    } catch (...) {
-      errors[i] = std::current_exception();
-    }
-  });
-  for (const std::exception_ptr& e : errors)
-    if (e) std::rethrow_exception(e);
+  std::vector<Sheet> sheets;
+  for (const Plate& plate : plates) sheets.push_back(LayOutSheet(plate, ProjectPlate(plate), date));
 
   std::filesystem::create_directories(dir);
   std::vector<std::filesystem::path> files;

@@ -24,9 +24,12 @@ std::string Plate::ShortName() const {
 }
 
 std::vector<Plate> SelectPlates(const Document& doc, const PlateSelection& selection) {
+  // The bill of materials' rows by the tags of their solids: the position numbers and quantities
+  // are the ones the bill of materials and the window's solid list show.
   const std::vector<BomRow> bom = BillOfMaterials(doc);
-  std::map<std::string, std::size_t> rowOf;
-  for (std::size_t i = 0; i < bom.size(); ++i) rowOf.emplace(bom[i].texts.back(), i);
+  std::map<int, const BomRow*> rowOf;
+  for (const BomRow& row : bom)
+    for (int tag : row.tags) rowOf.emplace(tag, &row);
   const auto chosen = [&](const std::string& code) {
     if (!selection.all && !IsPlateCode(code)) return false;
     if (selection.only.empty()) return true;
@@ -41,16 +44,15 @@ std::vector<Plate> SelectPlates(const Document& doc, const PlateSelection& selec
     if (!chosen(text)) continue;
     Plate p;
     p.solid = s;
-    // The texts are the solid's own (two plates may share a code but not a description); the
-    // position and the quantity are its code's row of the bill of materials.
+    // The texts are the solid's own: two plates may share a code but not a description.
     const AttributeData* record = MouldRecord(*s);
     for (const char* key : kBomKeys) {
       const std::string* value = record ? record->Text(key) : nullptr;
       p.texts.push_back(value ? *value : std::string());
     }
-    const auto row = record ? rowOf.find(text) : rowOf.end();
-    p.position = row != rowOf.end() ? static_cast<int>(row->second) + 1 : 0;
-    p.quantity = row != rowOf.end() ? bom[row->second].quantity : 1;
+    const auto row = rowOf.find(s->tag);
+    p.position = row != rowOf.end() ? row->second->position : 0;
+    p.quantity = row != rowOf.end() ? row->second->quantity : 1;
     plates.push_back(std::move(p));
   }
   doc.FinishPendingWork();

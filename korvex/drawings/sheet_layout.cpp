@@ -73,7 +73,7 @@ class Builder {
   // A text that stays inside `width`: smaller where it would run over (capitals ~0.7 h wide).
   void FittedText(double x, double y, double h, double width, std::string text) {
     const double n = static_cast<double>(std::max<std::size_t>(1, Utf8Length(text)));
-    Text(Pen::Text, x, y, std::min(h, width / (0.72 * n)), std::move(text));
+    Text(Pen::Text, x, y, std::min(h, width / (0.75 * n)), std::move(text));
   }
   // A dimension between two points along x (horizontal) or y, its line `offset` away.
   void Dimension(double x0, double y0, double x1, double y1, bool horizontal, double offset,
@@ -273,8 +273,8 @@ Sheet LayOutSheet(const Plate& plate, const PlateViews& views, const std::string
     b.Text(Pen::Text, cx + r * std::numbers::sqrt2 / 2 + 0.5,
            cy + r * std::numbers::sqrt2 / 2 + 0.5, kSmall, n.Label());
   }
-  b.Text(Pen::Text, left, frontBottom + t / s + 4, kText,
-         plate.Code().empty() ? "solid " + std::to_string(plate.solid->tag) : plate.Code());
+  b.FittedText(fx0 + 2, frontBottom + t / s + 4, kText, tx0 - 5 - fx0 - 4,
+               plate.Code().empty() ? "solid " + std::to_string(plate.solid->tag) : plate.Code());
   return sheet;
 }
 

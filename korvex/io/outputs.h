@@ -39,9 +39,11 @@ std::vector<std::filesystem::path> WriteOutputs(const Document& doc,
 std::string DumpJson(const Document& doc);
 void WriteDumpJson(const Document& doc, const std::filesystem::path& file);
 
-// STEP AP214: one part per solid with its colour, layer and name (its CODE, else "solid <tag>").
+// STEP AP214 as an assembly (assembly.h): one product per distinct part with its colour, layer,
+// name (its CODE, else "solid <tag>") and description, placed once per solid.
 void WriteStep(const Document& doc, const std::filesystem::path& file);
-// glTF binary, metres, Y up (the drawing's Z becomes glTF's up axis).
+// glTF binary, metres, Y up (the drawing's Z becomes glTF's up axis): one node per solid, named
+// as its STEP instance, with its tag and bill-of-materials texts in `extras`.
 void WriteGlb(const Document& doc, const std::filesystem::path& file);
 // Bill of materials from the "MOULD" records: one row per distinct CODE, quantities added up,
 // masses from the densities of the catalogue in use (bom_files.h).

@@ -1,9 +1,8 @@
-// Building the XCAF document of a drawing.
+// Building the XCAF document of a drawing's product structure.
 #include "korvex/io/xcaf_document.h"
 
-#include <BRepBuilderAPI_Copy.hxx>
-#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <IMeshTools_Parameters.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
@@ -17,11 +16,17 @@
 #include <XCAFDoc_ShapeTool.hxx>
 
 #include <mutex>
-#include <set>
 
 #include "korvex/host/palette.h"
 
 namespace korvex {
+namespace {
+
+void SetName(const TDF_Label& label, const std::string& name) {
+  TDataStd_Name::Set(label, TCollection_ExtendedString(name.c_str(), true));
+}
+
+}  // namespace
 
 void QuietKernelMessages() {
   static std::once_flag once;
@@ -40,7 +45,8 @@ XcafDocumentCloser::~XcafDocumentCloser() {
   if (!doc.IsNull()) XCAFApp_Application::GetApplication()->Close(doc);
 }
 
-Handle(TDocStd_Document) MakeXcafDocument(const Document& doc, bool meshed) {
+Handle(TDocStd_Document) MakeXcafDocument(const Assembly& assembly, const std::string& name,
+                                          const std::function<std::string(std::size_t)>& labelOf) {
   QuietKernelMessages();
   Handle(TDocStd_Document) xdoc;
   XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", xdoc);
@@ -48,31 +54,38 @@ Handle(TDocStd_Document) MakeXcafDocument(const Document& doc, bool meshed) {
   Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(xdoc->Main());
   Handle(XCAFDoc_ColorTool) colours = XCAFDoc_DocumentTool::ColorTool(xdoc->Main());
   Handle(XCAFDoc_LayerTool) layers = XCAFDoc_DocumentTool::LayerTool(xdoc->Main());
-  // Copies share their geometry with the original; the writers would merge such solids into one
-  // part, so every solid after the first of a geometry gets its own.
-  std::set<const TopoDS_TShape*> added;
-  for (const SolidPtr& s : doc.Solids()) {
-    TopoDS_Shape shape = s->shape;
-    // A moved solid carries its move as a location; the writers would make it an instance of an
-    // unplaced part and lose its style there, so the move goes into the geometry.
-    if (!shape.Location().IsIdentity())
-      shape = BRepBuilderAPI_Transform(shape.Located(TopLoc_Location()),
-                                       shape.Location().Transformation(), true)
-                  .Shape();
-    else if (!added.insert(shape.TShape().get()).second)
-      shape = BRepBuilderAPI_Copy(shape).Shape();
-    // In parallel over the faces: the same triangles as one face after another.
-    if (meshed) BRepMesh_IncrementalMesh(shape, 0.0002, false, 0.3, true);
-    const TDF_Label part = shapes->AddShape(shape, false);
-    TDataStd_Name::Set(part, TCollection_ExtendedString(PartName(*s).c_str(), true));
-    const Rgb rgb = PaletteRgb(s->colour);
+  std::vector<TDF_Label> parts;
+  for (std::size_t i = 0; i < assembly.parts.size(); ++i) {
+    const AssemblyPart& p = assembly.parts[i];
+    const TDF_Label part = shapes->AddShape(p.shape, false);
+    SetName(part, labelOf ? labelOf(i) : p.name);
+    const Rgb rgb = PaletteRgb(p.colour);
     const Quantity_Color colour(rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0, Quantity_TOC_sRGB);
     colours->SetColor(part, colour, XCAFDoc_ColorGen);
     colours->SetColor(part, colour, XCAFDoc_ColorSurf);
-    const std::string layer = doc.LayerName(s->layer);
-    if (!layer.empty()) layers->SetLayer(part, TCollection_ExtendedString(layer.c_str(), true));
+    // The STEP writer drops layers given to instances: the part carries its solids' layer.
+    if (!p.layer.empty()) layers->SetLayer(part, TCollection_ExtendedString(p.layer.c_str(), true));
+    parts.push_back(part);
   }
+  const TDF_Label root = shapes->NewShape();
+  SetName(root, name);
+  for (const AssemblyInstance& instance : assembly.instances) {
+    const TDF_Label component =
+        shapes->AddComponent(root, parts.at(instance.part), TopLoc_Location(instance.placement));
+    SetName(component, instance.name);
+  }
+  shapes->UpdateAssemblies();
   return xdoc;
+}
+
+void MeshPart(const AssemblyPart& part) {
+  IMeshTools_Parameters parameters;
+  parameters.Deflection = 0.0002;  // metres
+  parameters.Angle = 0.3;
+  parameters.InParallel = false;  // the parts are meshed side by side instead
+  // The same nodes, triangulated in about half the time on the plates' faces with many holes.
+  parameters.MeshAlgo = IMeshTools_MeshAlgoType_Delabella;
+  BRepMesh_IncrementalMesh(part.shape, parameters);
 }
 
 }  // namespace korvex

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Reads every sheet of a plate-drawings folder with real readers: each DXF with ezdxf's
-recovering reader and auditor, each PDF with pdfinfo and pdftoppm, each SVG as XML. Prints one line
+recovering reader and auditor and with LibreCAD's converter (its PDF rendered by pdftoppm), each
+PDF with pdfinfo and pdftoppm, each SVG as XML. Prints one line
 per problem and a summary of what each DXF holds ("<file> <layer>:<type>=<count> ... texts=[...]")
 for the calling test to check; exit status 1 when there was a problem."""
 import os
@@ -15,6 +16,16 @@ from ezdxf import recover
 
 folder = sys.argv[1]
 problems = 0
+
+
+def renders(pdf, tmp):
+    """The PDF renders to exactly one page with no complaint."""
+    out = os.path.join(tmp, "page")
+    run = subprocess.run(["pdftoppm", "-png", "-r", "30", pdf, out], capture_output=True, text=True)
+    pngs = [f for f in os.listdir(tmp) if f.endswith(".png")]
+    return run.returncode == 0 and len(pngs) == 1 and not run.stderr.strip(), run.stderr.strip()
+
+
 for name in sorted(os.listdir(folder)):
     path = os.path.join(folder, name)
     if name.endswith(".dxf"):
@@ -30,6 +41,18 @@ for name in sorted(os.listdir(folder)):
         radii = sorted({round(e.dxf.radius, 3) for e in doc.modelspace()
                         if e.dxftype() == "CIRCLE" and e.dxf.layer == "VISIBLE"})
         texts = [e.dxf.text for e in doc.modelspace() if e.dxftype() == "TEXT"]
+        with tempfile.TemporaryDirectory() as tmp:
+            env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+            pdf = os.path.join(tmp, name[:-4] + ".pdf")
+            try:
+                subprocess.run(["librecad", "dxf2pdf", "-a", "-t", tmp, path],
+                               capture_output=True, text=True, env=env, timeout=60)
+                ok, err = renders(pdf, tmp) if os.path.exists(pdf) else (False, "no PDF")
+            except subprocess.TimeoutExpired:
+                ok, err = False, "no answer in 60 s"
+            if not ok:
+                problems += 1
+                print(f"PROBLEM {name}: LibreCAD's rendering: {err}")
         print(name, " ".join(f"{k}={v}" for k, v in sorted(counts.items())),
               "radii=" + ",".join(str(r) for r in radii), "texts=" + "|".join(texts))
     elif name.endswith(".pdf"):
@@ -40,13 +63,10 @@ for name in sorted(os.listdir(folder)):
             continue
         size = [l for l in info.stdout.splitlines() if l.startswith("Page size:")]
         with tempfile.TemporaryDirectory() as tmp:
-            out = os.path.join(tmp, "page")
-            run = subprocess.run(["pdftoppm", "-png", "-r", "30", path, out],
-                                 capture_output=True, text=True)
-            pngs = [f for f in os.listdir(tmp) if f.endswith(".png")]
-            if run.returncode != 0 or len(pngs) != 1 or run.stderr.strip():
+            ok, err = renders(path, tmp)
+            if not ok:
                 problems += 1
-                print(f"PROBLEM {name}: pdftoppm: {run.stderr.strip()} pages={len(pngs)}")
+                print(f"PROBLEM {name}: pdftoppm: {err}")
         print(name, size[0] if size else "no page size")
     elif name.endswith(".svg"):
         try:

@@ -1,7 +1,10 @@
 // The exports read back: STEP with OCCT's reader (solids, colours, layers, names), glTF with the
-// same bounding box, the bill of materials, the dump's shape, and all outputs in one folder.
+// same bounding box and area, the bill of materials, the dump's shape, and all outputs in one
+// folder.
 #include <BRepBndLib.hxx>
+#include <BRepGProp.hxx>
 #include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
 #include <Interface_Static.hxx>
 #include <Quantity_Color.hxx>
 #include <RWGltf_CafReader.hxx>
@@ -91,24 +94,29 @@ TEST_F(ExportsTest, StepReadsBackWithSolidsColoursLayersAndNames) {
   auto shapes = XCAFDoc_DocumentTool::ShapeTool(xdoc->Main());
   auto colours = XCAFDoc_DocumentTool::ColorTool(xdoc->Main());
   auto layers = XCAFDoc_DocumentTool::LayerTool(xdoc->Main());
-  TDF_LabelSequence parts;
-  shapes->GetFreeShapes(parts);
-  ASSERT_EQ(parts.Length(), 5);
-  // Parts come back in any order: each solid is found by its box.
+  TDF_LabelSequence roots, instances;
+  shapes->GetFreeShapes(roots);
+  ASSERT_EQ(roots.Length(), 1) << "one assembly";
+  shapes->GetComponents(roots.Value(1), instances);
+  ASSERT_EQ(instances.Length(), 5);
+  // Instances come back in any order: each solid is found by its placed box; its style is its
+  // part's.
   auto partOf = [&](const SolidEntity& s) {
     const auto want = shapes::BoundingBox(s.shape);
-    for (int i = 1; i <= parts.Length(); ++i) {
-      const auto got = shapes::BoundingBox(shapes->GetShape(parts.Value(i)));
+    TDF_Label part;
+    for (int i = 1; i <= instances.Length(); ++i) {
+      const auto got = shapes::BoundingBox(shapes->GetShape(instances.Value(i)));
       bool same = true;
       for (int k = 0; k < 6; ++k) same &= std::abs(got[k] - want[k]) < 1e-7;
-      if (same) return parts.Value(i);
+      if (same && shapes->GetReferredShape(instances.Value(i), part))
+        return std::pair{instances.Value(i), part};
     }
-    ADD_FAILURE() << "no part with the box of solid " << s.tag;
-    return parts.Value(1);
+    ADD_FAILURE() << "no instance with the box of solid " << s.tag;
+    return std::pair{instances.Value(1), instances.Value(1)};
   };
   for (const SolidPtr& s : doc->Solids()) {
     SCOPED_TRACE(s->tag);
-    const TDF_Label part = partOf(*s);
+    const auto [instance, part] = partOf(*s);
     Handle(TDataStd_Name) name;
     ASSERT_TRUE(part.FindAttribute(TDataStd_Name::GetID(), name));
     const std::string expected = s->Code() ? *s->Code() : "solid " + std::to_string(s->tag);
@@ -126,13 +134,13 @@ TEST_F(ExportsTest, StepReadsBackWithSolidsColoursLayersAndNames) {
     ASSERT_TRUE(layers->GetLayers(part, onLayers));
     ASSERT_EQ(onLayers->Length(), 1);
     EXPECT_EQ(Text(onLayers->Value(1)), doc->LayerName(s->layer));
-    const TopoDS_Shape shape = shapes->GetShape(part);
+    const TopoDS_Shape shape = shapes->GetShape(instance);
     EXPECT_NEAR(shapes::Volume(shape), shapes::Volume(s->shape), 1e-12);
   }
   XCAFApp_Application::GetApplication()->Close(xdoc);
 }
 
-TEST_F(ExportsTest, GlbLoadsBackWithTheSameBoundingBox) {
+TEST_F(ExportsTest, GlbLoadsBackWithTheSameBoundingBoxAndArea) {
   const fs::path file = dir / "mould.glb";
   WriteGlb(*doc, file);
   RWGltf_CafReader reader;
@@ -150,6 +158,16 @@ TEST_F(ExportsTest, GlbLoadsBackWithTheSameBoundingBox) {
   got.Get(g[0], g[1], g[2], g[3], g[4], g[5]);
   want.Get(w[0], w[1], w[2], w[3], w[4], w[5]);
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(g[i], w[i], 2e-4) << i;  // the mesh lies on the faces
+  // Every face is meshed: the triangles cover the solids' area, less only what chords cut off.
+  GProp_GProps meshArea;
+  BRepGProp::SurfaceProperties(reader.SingleShape(), meshArea, false, true);
+  double area = 0;
+  for (const SolidPtr& s : doc->Solids()) {
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(s->shape, props);
+    area += props.Mass();
+  }
+  EXPECT_NEAR(meshArea.Mass(), area, 3e-4 * area);  // the smallest face is 9e-4 of it
   XCAFApp_Application::GetApplication()->Close(xdoc);
 }
 

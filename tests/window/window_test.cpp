@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "korvex/app/about_box.h"
+#include "korvex/app/exports.h"
+#include "korvex/app/frame_budget.h"
 #include "korvex/app/layer_panel.h"
 #include "korvex/app/main_window.h"
 #include "korvex/app/plugin_config.h"
@@ -136,6 +138,28 @@ TEST_F(WindowTest, MenuCommandBuildsTheMouldAndTheSavedDrawingReopensTheSame) {
   }
   EXPECT_EQ(LayerRows(*window, "EJECTION"), 1);
   EXPECT_FALSE(window->Session().Modified());
+
+  // File > Export > Plate drawings: the folder gets a sheet per plate in each format.
+  const ExportKind* sheets = nullptr;
+  for (const ExportKind& kind : ExportKinds())
+    if (std::string(kind.label) == "Plate drawings...") sheets = &kind;
+  ASSERT_NE(sheets, nullptr);
+  const fs::path drawings = folder->Path() / "drawings";
+  ASSERT_TRUE(window->Export(*sheets, drawings)) << errors.front();
+  int pdfs = 0, dxfs = 0, svgs = 0;
+  for (const auto& e : fs::directory_iterator(drawings)) {
+    pdfs += e.path().extension() == ".pdf";
+    dxfs += e.path().extension() == ".dxf";
+    svgs += e.path().extension() == ".svg";
+  }
+  EXPECT_GE(pdfs, 7);
+  EXPECT_EQ(dxfs, pdfs);
+  EXPECT_EQ(svgs, pdfs);
+  EXPECT_TRUE(fs::exists(drawings / "holes.csv"));
+  window->NewDrawing();
+  EXPECT_FALSE(window->Export(*sheets, folder->Path() / "none"));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("no plates"), std::string::npos) << errors[0];
 }
 
 TEST_F(WindowTest, ASecondCommandBuildsIntoTheDrawingOpenedSince) {
@@ -254,6 +278,7 @@ TEST(WindowOptions, GoodAndBadArguments) {
       {{"--open", "a.kxd", "--screenshot", "a.png"}, true},
       {{"--script", "s.txt", "--menu", "2", "--screenshot-dialog", "FrmSpess:3", "d.png"}, true},
       {{"--size", "800x600", "--no-serve"}, true},
+      {{"--open", "a.kxd", "--timings", "--screenshot", "a.png"}, true},
       {{"--open"}, false},
       {{"--menu", "1"}, false},  // a command needs its answers
       {{"--script", "s", "--menu", "x"}, false},
@@ -275,6 +300,31 @@ TEST(WindowOptions, GoodAndBadArguments) {
   EXPECT_EQ(options.dialogForm, "FrmSpess");
   EXPECT_EQ(options.dialogOccurrence, 3);
   EXPECT_TRUE(options.Automated());
+}
+
+// Frames while a command runs: the first at once, then at most one per gap, and never sooner than
+// twice the last frame's cost after its end.
+TEST(WindowFrameBudget, FramesKeepTheirGapAndAThirdOfTheTimeAtMost) {
+  using ms = std::chrono::milliseconds;
+  const FrameBudget::Clock::time_point t0{};
+  struct Case {
+    const char* what;
+    int began, ended, now;  // the last frame, and when the next is asked for (ms)
+    bool due;
+  } cases[] = {
+      {"cheap frame, inside the gap", 0, 5, 39, false},
+      {"cheap frame, gap over", 0, 5, 40, true},
+      {"dear frame, gap over but not twice its cost", 0, 30, 80, false},
+      {"dear frame, twice its cost after its end", 0, 30, 90, true},
+  };
+  for (const Case& c : cases) {
+    FrameBudget budget(ms(40));
+    EXPECT_TRUE(budget.Due(t0 + ms(c.now))) << c.what << ": the first frame is due at once";
+    budget.Drawn(t0 + ms(c.began), t0 + ms(c.ended));
+    EXPECT_EQ(budget.Due(t0 + ms(c.now)), c.due) << c.what;
+    budget.Restart();
+    EXPECT_TRUE(budget.Due(t0 + ms(c.now))) << c.what << ": after a restart";
+  }
 }
 
 }  // namespace

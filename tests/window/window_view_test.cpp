@@ -19,9 +19,12 @@
 #include "korvex/app/main_window.h"
 #include "korvex/app/occt_view.h"
 #include "korvex/app/scene.h"
+#include "korvex/app/scripted_window_backend.h"
 #include "korvex/app/window_capture.h"
 #include "korvex/host/document.h"
+#include "korvex/host/recipe.h"
 #include "platform/forms/qt/qt_backend.h"
+#include "platform/forms/scripted/scripted_backend.h"
 #include "tests/window/window_support.h"
 
 namespace korvex::app {
@@ -150,6 +153,59 @@ TEST(WindowPicture, PictureShowsTheViewAndHiddenLayersLeaveIt) {
   const ViewPixels hidden = ViewArea(window);
   EXPECT_LT(hidden.red, 0.01) << "only the axis triad's red X is left";
   EXPECT_LT(hidden.black, 0.05);
+}
+
+// A build asks for a redraw after every piece; the view draws only some of them, fits the mould as
+// it grows, and ends on one frame of the finished solids, every waiting cut made.
+TEST(WindowBuild, TheViewFollowsTheBuildInFewFramesAndEndsOnTheFinishedSolids) {
+  SKIP_WITHOUT_DISPLAY();
+  TempFolder folder("korvex-window-build-test");
+  RegisterPlugin(folder.Path() / "config");
+  std::vector<std::string> errors;
+  WindowSetup setup;
+  setup.interactive = false;
+  setup.plugins = DefaultPluginConfig();
+  setup.onError = [&](const std::string& message) { errors.push_back(message); };
+  MainWindow window(std::move(setup));
+  window.resize(640, 480);
+  window.show();
+  ASSERT_TRUE(WaitUntil([&] { return window.View()->FramesDrawn() > 0; }));
+  window.LoadPlugins();
+  ASSERT_TRUE(errors.empty()) << errors.front();
+
+  Document& doc = window.Session().Doc();
+  int redrawsAsked = 0;
+  std::vector<int> shownAtRedraw;
+  doc.onRedraw = [&, chained = std::move(doc.onRedraw)] {
+    ++redrawsAsked;
+    chained();
+    shownAtRedraw.push_back(window.View()->GetScene().ShownCount());
+  };
+  forms::SetBackend(std::make_shared<ScriptedWindowBackend>(
+      forms::ScriptedBackend::FromText(kBuildAnswers, "answers")));
+  const std::uint64_t framesBefore = window.View()->FramesDrawn();
+  const PluginHost::Result result = window.RunCommand(DefaultPluginConfig().commands.front());
+  forms::SetBackend(nullptr);
+  ASSERT_TRUE(result.ran) << result.error;
+  const std::uint64_t frames = window.View()->FramesDrawn() - framesBefore;
+
+  EXPECT_GT(redrawsAsked, 20);
+  EXPECT_GE(frames, 2u) << "the mould was shown growing";
+  EXPECT_LT(frames, static_cast<std::uint64_t>(redrawsAsked) / 2) << "redraws were coalesced";
+  ASSERT_FALSE(shownAtRedraw.empty());
+  EXPECT_LT(shownAtRedraw.front(), shownAtRedraw.back());
+  const Scene& scene = window.View()->GetScene();
+  EXPECT_EQ(scene.ShownCount(), static_cast<int>(doc.SolidCount()));
+  int withHoles = 0;
+  for (const SolidPtr& solid : doc.Solids()) {
+    ASSERT_NE(scene.ShownShape(solid->tag), nullptr) << "solid " << solid->tag;
+    EXPECT_TRUE(solid->shape.Waiting().empty()) << "solid " << solid->tag;
+    EXPECT_TRUE(scene.ShownShape(solid->tag)->IsEqual(solid->shape.Get()))
+        << "solid " << solid->tag << " is shown as it was before its last cuts";
+    withHoles += solid->recipe != nullptr && solid->recipe->kind == Recipe::Kind::Cut ? 1 : 0;
+  }
+  EXPECT_GT(withHoles, 0);
+  EXPECT_EQ(window.ShownRevision(), doc.Revision());
 }
 
 TEST(WindowDialogs, TheMouldCommandRunsThroughQtDialogsOverTheWindow) {

@@ -1,0 +1,313 @@
+// The drawing as a product structure: which solids share a part, that every instance put back at
+// its placement is its solid again, and the STEP and glTF files read back by OCCT's reader, by
+// FreeCAD and by the glTF validator as one assembly with the parts' names, descriptions and counts.
+#include <BRepBuilderAPI_Transform.hxx>
+#include <Interface_Static.hxx>
+#include <STEPCAFControl_Reader.hxx>
+#include <TDataStd_Name.hxx>
+#include <TDocStd_Document.hxx>
+#include <XCAFApp_Application.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "host_fixture.h"
+#include "korvex/io/assembly.h"
+#include "korvex/io/outputs.h"
+
+namespace korvex::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Text(const TCollection_ExtendedString& s) {
+  return TCollection_AsciiString(s, '?').ToCString();
+}
+
+std::string NameOf(const TDF_Label& label) {
+  Handle(TDataStd_Name) name;
+  return label.FindAttribute(TDataStd_Name::GetID(), name) ? Text(name->Get()) : std::string();
+}
+
+class AssemblyTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    cad->CreateLayer("INJECTION", injection);
+    cad->CreateLayer("EJECTION", ejection);
+    dir = fs::temp_directory_path() / ("korvex-assembly-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // A solid with a bill-of-materials record on a layer.
+  std::shared_ptr<cad::Solid> Coded(std::shared_ptr<cad::Solid> s, const char* code,
+                                    const char* description, std::int16_t layer) {
+    s->Fetch();
+    s->Style()->SetLayer(layer);
+    s->Style()->SetColour(layer == injection ? 9 : 4);
+    s->Commit();
+    auto record = com::Create<cad::AttributeRecord>(cad::classes::kAttributeRecord);
+    record->SetClass("MOULD");
+    record->SetText("DESCRIPTION", description);
+    record->SetText("CODE", code);
+    record->AttachTo(s->Tag());
+    return s;
+  }
+  // A stepped pin along -z from (x, y, z), as one union: a head and a shank.
+  std::shared_ptr<cad::Solid> Pin(double x, double y, double z, int dirZ = -1) {
+    auto head = Cylinder(10, 8, x, y, z, dirZ);
+    auto shank = Cylinder(6, 60, x, y, z + dirZ * 8, dirZ);
+    modeller->Unite(*Solids(head, shank));
+    EXPECT_EQ(modeller->Status(), 0);
+    return modeller->LastSolid();
+  }
+  std::shared_ptr<cad::Solid> CopyOf(const cad::Solid& s) {
+    modeller->Copy(const_cast<cad::Solid&>(s));
+    return modeller->LastSolid();
+  }
+
+  std::int16_t injection = 0, ejection = 0;
+  fs::path dir;
+};
+
+// Every instance at its placement is its solid: the same volume and the same box.
+void ExpectInstancesAreTheSolids(const Assembly& assembly, const Document& doc) {
+  ASSERT_EQ(assembly.instances.size(), doc.SolidCount());
+  for (const AssemblyInstance& i : assembly.instances) {
+    SCOPED_TRACE("solid " + std::to_string(i.tag));
+    const TopoDS_Shape placed =
+        BRepBuilderAPI_Transform(assembly.parts.at(i.part).shape, i.placement, true).Shape();
+    const SolidEntity& solid = *doc.FindSolid(i.tag);
+    EXPECT_NEAR(shapes::Volume(placed), shapes::Volume(solid.shape), 1e-15);
+    const auto got = shapes::BoundingBox(placed), want = shapes::BoundingBox(solid.shape);
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(got[k], want[k], 1e-9) << k;
+  }
+}
+
+TEST_F(AssemblyTest, SolidsShareAPartOnlyWhenTheyAreTheSameThingMoved) {
+  struct Case {
+    const char* what;
+    std::function<void()> draw;
+    std::size_t parts;
+  };
+  const std::vector<Case> cases{
+      {"a moved copy",
+       [&] {
+         auto a = Coded(Pin(0, 0, 0), "Z31/ 12 x 35", "Socket head cap screw", injection);
+         modeller->Translate(*Solids(CopyOf(*a)), *Vector(1, 0, 0), 100 * kMm);
+       },
+       1},
+      {"the same pin made again elsewhere, upside down and turned",
+       [&] {
+         Coded(Pin(0, 0, 0), "Z31/ 12 x 35", "Socket head cap screw", injection);
+         Coded(Pin(50, 20, -100, 1), "Z31/ 12 x 35", "Socket head cap screw", injection);
+         auto c = Coded(Pin(-50, 0, 0), "Z31/ 12 x 35", "Socket head cap screw", injection);
+         modeller->Rotate(*Solids(c), *Vector(1, 1, 0), *Point(-50, 0, 0), 30);
+       },
+       1},
+      {"one code, another length",
+       [&] {
+         Coded(Cylinder(6, 60, 0, 0, 0), "Z41/ 16 x 160", "Return pin", ejection);
+         Coded(Cylinder(6, 50, 40, 0, 0), "Z41/ 16 x 160", "Return pin", ejection);
+       },
+       2},
+      {"one code, another layer",
+       [&] {
+         Coded(Pin(0, 0, 0), "Z31/ 12 x 35", "Socket head cap screw", injection);
+         Coded(Pin(40, 0, 0), "Z31/ 12 x 35", "Socket head cap screw", ejection);
+       },
+       2},
+      {"two plates of one code, one of them drilled",
+       [&] {
+         Coded(Box(100, 100, 20, 0, 0, 0), "K10/ 100 100/ 20", "Clamping plate", injection);
+         auto b =
+             Coded(Box(100, 100, 20, 0, 0, 100), "K10/ 100 100/ 20", "Clamping plate", injection);
+         modeller->Subtract(*b, *Solids(Cylinder(5, 200, 20, 0, -10)));
+       },
+       2},
+      {"the same plate of one code, another description",
+       [&] {
+         Coded(Box(100, 100, 20, 0, 0, 0), "K10/ 100 100/ 20", "Clamping plate, injection side",
+               injection);
+         Coded(Box(100, 100, 20, 0, 0, 100), "K10/ 100 100/ 20", "Clamping plate, ejection side",
+               injection);
+       },
+       2},
+      {"identical solids without a code",
+       [&] {
+         Box(10, 10, 10, 0, 0, 0);
+         Box(10, 10, 10, 50, 0, 0);
+       },
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    c.draw();
+    doc->FinishPendingWork();
+    const Assembly built = MakeAssembly(*doc);
+    EXPECT_EQ(built.parts.size(), c.parts);
+    ExpectInstancesAreTheSolids(built, *doc);
+    // A saved drawing has no record of how its solids were made: its parts are found from the
+    // geometry alone, and never wrongly.
+    doc->Save(dir / "drawing.kxd");
+    const auto loaded = Document::Load(dir / "drawing.kxd");
+    const Assembly fromFile = MakeAssembly(*loaded);
+    EXPECT_GE(fromFile.parts.size(), c.parts);
+    ExpectInstancesAreTheSolids(fromFile, *loaded);
+  }
+}
+
+// A small mould: two plates of one code (different holes), four pins of one code, two screws of
+// one code on the other side, a solid without a record.
+class AssemblyFilesTest : public AssemblyTest {
+ protected:
+  void SetUp() override {
+    AssemblyTest::SetUp();
+    auto top =
+        Coded(Box(200, 200, 20, 0, 0, 0), "K10/ 200 200/ 20", "Clamping plate, top", injection);
+    auto bottom = Coded(Box(200, 200, 20, 0, 0, -100), "K10/ 200 200/ 20", "Clamping plate, bottom",
+                        ejection);
+    modeller->Subtract(*bottom, *Solids(Cylinder(20, 50, 0, 0, -110)));
+    for (auto [x, y] : {std::pair{60, 60}, {-60, 60}, {60, -60}, {-60, -60}})
+      Coded(Pin(x, y, 28), "Z00/ 24x 85", "Guide pillar", injection);
+    for (int x : {-80, 80})
+      Coded(Pin(x, 0, -110, 1), "Z31/ 12 x 35", "Socket head cap screw", ejection);
+    Cylinder(5, 10, 0, 0, 50);
+  }
+  // Names and how often each comes.
+  const std::map<std::string, int> kPartsWanted{
+      {"K10/ 200 200/ 20", 2}, {"Z00/ 24x 85", 4}, {"Z31/ 12 x 35", 2}};
+};
+
+TEST_F(AssemblyFilesTest, StepReadsBackAsOneAssemblyOfNamedPlacedParts) {
+  const fs::path file = dir / "mould.step";
+  WriteStep(*doc, file);
+  Interface_Static::SetCVal("xstep.cascade.unit", "M");
+  STEPCAFControl_Reader reader;
+  reader.SetNameMode(true);
+  ASSERT_EQ(reader.ReadFile(file.string().c_str()), IFSelect_RetDone);
+  Handle(TDocStd_Document) xdoc;
+  XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", xdoc);
+  ASSERT_TRUE(reader.Transfer(xdoc));
+  auto shapes = XCAFDoc_DocumentTool::ShapeTool(xdoc->Main());
+  TDF_LabelSequence roots;
+  shapes->GetFreeShapes(roots);
+  ASSERT_EQ(roots.Length(), 1);
+  EXPECT_TRUE(shapes->IsAssembly(roots.Value(1)));
+  EXPECT_EQ(NameOf(roots.Value(1)), "mould");
+  TDF_LabelSequence components;
+  shapes->GetComponents(roots.Value(1), components);
+  ASSERT_EQ(components.Length(), static_cast<int>(doc->SolidCount()));
+  std::map<std::string, int> instancesOf;
+  std::set<int> partLabels;
+  std::set<std::string> instanceNames;
+  double volume = 0, want = 0;
+  for (int i = 1; i <= components.Length(); ++i) {
+    TDF_Label part;
+    ASSERT_TRUE(shapes->GetReferredShape(components.Value(i), part));
+    partLabels.insert(part.Tag());
+    ++instancesOf[NameOf(part)];
+    instanceNames.insert(NameOf(components.Value(i)));
+    volume += shapes::Volume(shapes->GetShape(components.Value(i)));
+  }
+  for (const SolidPtr& s : doc->Solids()) want += shapes::Volume(s->shape);
+  EXPECT_NEAR(volume, want, 1e-12);
+  std::map<std::string, int> expected = kPartsWanted;
+  expected["solid " + std::to_string(doc->Solids().back()->tag)] = 1;
+  EXPECT_EQ(instancesOf, expected);
+  EXPECT_EQ(partLabels.size(), 5u) << "two plates, one pillar, one screw, one solid";
+  // Copies are numbered per name, so that no reader has to number them (and misread a size).
+  EXPECT_EQ(instanceNames,
+            (std::set<std::string>{"K10/ 200 200/ 20 (1)", "K10/ 200 200/ 20 (2)",
+                                   "Z00/ 24x 85 (1)", "Z00/ 24x 85 (2)", "Z00/ 24x 85 (3)",
+                                   "Z00/ 24x 85 (4)", "Z31/ 12 x 35 (1)", "Z31/ 12 x 35 (2)",
+                                   "solid " + std::to_string(doc->Solids().back()->tag)}));
+  XCAFApp_Application::GetApplication()->Close(xdoc);
+
+  // OCCT's reader keeps no product descriptions: they are looked for in the file (PRODUCT's id,
+  // name and description).
+  std::ifstream in(file);
+  std::string step;  // the writer breaks long entities over lines: joined again
+  for (std::string line; std::getline(in, line);)
+    step += line.substr(std::min(line.find_first_not_of(' '), line.size()));
+  for (const char* text : {"'K10/ 200 200/ 20','K10/ 200 200/ 20','Clamping plate, top'",
+                           "'K10/ 200 200/ 20','K10/ 200 200/ 20','Clamping plate, bottom'",
+                           "'Z00/ 24x 85','Z00/ 24x 85','Guide pillar'"})
+    EXPECT_NE(step.find(text), std::string::npos) << text;
+}
+
+TEST_F(AssemblyFilesTest, FreecadShowsTheAssemblyTreeWithTheParts) {
+  const fs::path file = dir / "mould.step";
+  WriteStep(*doc, file);
+  const fs::path listing = dir / "tree.json";
+  const std::string command = std::string("python3 ") + FREECAD_TREE_SCRIPT + " '" + file.string() +
+                              "' > '" + listing.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const auto tree = nlohmann::json::parse(std::ifstream(listing));
+  ASSERT_EQ(tree.at("assemblies"), (nlohmann::json{{{"label", "mould"}, {"solids", 9}}}));
+  std::map<std::string, int> expected = kPartsWanted;
+  expected["solid " + std::to_string(doc->Solids().back()->tag)] = 1;
+  EXPECT_EQ(tree.at("labels").get<decltype(expected)>(), expected);
+  double want = 0;
+  for (const SolidPtr& s : doc->Solids()) want += shapes::Volume(s->shape) * 1e9;
+  EXPECT_NEAR(tree.at("volume").get<double>(), want, 1e-3);  // mm³
+}
+
+TEST_F(AssemblyFilesTest, GlbNodesCarryTheInstanceNamesAndTheRecords) {
+  const fs::path file = dir / "mould.glb";
+  WriteGlb(*doc, file);
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 20u);
+  ASSERT_EQ(bytes.substr(0, 4), "glTF");
+  std::uint32_t total = 0, jsonLength = 0;
+  std::memcpy(&total, bytes.data() + 8, 4);
+  std::memcpy(&jsonLength, bytes.data() + 12, 4);
+  EXPECT_EQ(total, bytes.size());
+  EXPECT_EQ(jsonLength % 4, 0u);
+  EXPECT_EQ(bytes.substr(16, 4), "JSON");
+  EXPECT_EQ(bytes.substr(20 + jsonLength + 4, 4), std::string("BIN\0", 4));
+  const auto gltf = nlohmann::json::parse(bytes.substr(20, jsonLength));
+  const auto& root = gltf.at("nodes").at(gltf.at("scenes").at(0).at("nodes").at(0).get<int>());
+  EXPECT_EQ(root.at("name"), "mould");
+  const auto solids = doc->Solids();
+  ASSERT_EQ(root.at("children").size(), solids.size());
+  for (std::size_t i = 0; i < solids.size(); ++i) {
+    const auto& node = gltf.at("nodes").at(root.at("children").at(i).get<int>());
+    EXPECT_EQ(node.at("extras").at("tag"), solids[i]->tag);
+    if (i >= 2 && i < 6) {
+      EXPECT_EQ(node.at("name"), "Z00/ 24x 85 (" + std::to_string(i - 1) + ")");
+      EXPECT_EQ(node.at("extras").at("MOULD"),
+                (nlohmann::json{{"DESCRIPTION", "Guide pillar"}, {"CODE", "Z00/ 24x 85"}}));
+    }
+  }
+  EXPECT_EQ(gltf.at("nodes").at(root.at("children").at(0).get<int>()).at("name"),
+            "K10/ 200 200/ 20 (1)");
+  EXPECT_FALSE(
+      gltf.at("nodes").at(root.at("children").back().get<int>()).at("extras").contains("MOULD"));
+
+  // The extras are written into the file after the writer: the validator still finds no fault.
+  const fs::path report = dir / "report.json";
+  const std::string command = std::string("NODE_PATH='") + GLTF_VALIDATOR_MODULES + "' node " +
+                              GLTF_VALIDATE_SCRIPT + " '" + file.string() + "' > '" +
+                              report.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command << " (scripts/setup installs it)";
+  const auto issues = nlohmann::json::parse(std::ifstream(report));
+  EXPECT_EQ(issues.at("errors"), 0) << issues.dump(1);
+  EXPECT_EQ(issues.at("warnings"), 0) << issues.dump(1);
+}
+
+}  // namespace
+}  // namespace korvex::test
