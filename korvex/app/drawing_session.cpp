@@ -14,6 +14,10 @@ bool DrawingSession::Modified() const {
   return doc_->Revision() != savedRevision_;
 }
 
+void DrawingSession::BackAsSaved() {
+  savedRevision_ = doc_->Revision();
+}
+
 void DrawingSession::New() {
   Replace(Document::Create(), {});
 }

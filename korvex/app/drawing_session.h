@@ -24,6 +24,8 @@ class DrawingSession {
   // Empty for a drawing never saved.
   const std::filesystem::path& File() const { return file_; }
   bool Modified() const;
+  // The drawing is back as it was saved (a command that was cancelled and left nothing).
+  void BackAsSaved();
 
   void New();
   // Throws std::runtime_error naming the file when it cannot be read; nothing changes then.

@@ -16,7 +16,6 @@
 #include <chrono>
 #include <exception>
 
-#include "korvex/app/about_box.h"
 #include "korvex/app/automation_link.h"
 #include "korvex/app/exports.h"
 #include "korvex/app/layer_panel.h"
@@ -24,6 +23,7 @@
 #include "korvex/app/solid_list.h"
 #include "korvex/host/document.h"
 #include "korvex/io/outputs.h"
+#include "korvex/runs/edit_run.h"
 
 namespace korvex::app {
 namespace {
@@ -98,6 +98,7 @@ MainWindow::MainWindow(WindowSetup setup) : setup_(std::move(setup)) {
 
   session_.onReplaced = [this] {
     plugins_.DrawingReplaced();
+    history_.Reset(session_.Doc());
     layers_->Reset();
     if (view_ != nullptr && view_->CanRender()) view_->GetScene().Clear();
     HookDocument();
@@ -124,7 +125,10 @@ MainWindow::~MainWindow() {
 
 void MainWindow::HookDocument() {
   Document& doc = session_.Doc();
-  doc.onChanged = [this] { QueueRefresh(); };
+  doc.onChanged = [this] {
+    QueueRefresh();
+    NoteOutsideChange();
+  };
   // A running command redraws and then lets events run only now and then: show it at once when
   // a frame is due.
   doc.onRedraw = [this] { Refresh(); };
@@ -181,6 +185,7 @@ void MainWindow::Refresh() {
   UpdateTitle();
   UpdateStatus();
   if (budgeted) frameBudget_.Drawn(began, Clock::now());
+  UpdateEditActions();
 }
 
 void MainWindow::UpdateTitle() {
@@ -261,9 +266,7 @@ void MainWindow::BuildMenus() {
   tools->addActions(pluginMenu_->actions());
   tools->addSeparator();
   tools->addAction(fit);
-
-  QMenu* help = menuBar()->addMenu(tr("&Help"));
-  help->addAction(tr("&About..."), this, [this] { ShowAbout(this); });
+  BuildEditing(file);
 }
 
 void MainWindow::BuildPluginMenu() {
@@ -302,37 +305,6 @@ void MainWindow::SetBusy(bool busy) {
   for (QToolBar* bar : findChildren<QToolBar*>()) bar->setEnabled(!busy);
 }
 
-PluginHost::Result MainWindow::RunCommand(const MenuCommand& command) {
-  if (commandRunning_) return {false, "", "A plug-in command is running already."};
-  runningLabel_ = command.label;
-  SetBusy(true);
-  frameBudget_.Restart();
-  growing_ = true;
-  UpdateStatus();
-  PluginHost::Result result = plugins_.Run(command.progId, command.menuId);
-  SetBusy(false);
-  try {
-    session_.Doc().FinishPendingWork();
-  } catch (const std::exception& e) {
-    if (result.ran) result = {false, result.outcome, e.what()};
-  }
-  shownRevision_ = ~std::uint64_t{0};
-  Refresh();
-  growing_ = false;
-  if (!result.ran) {
-    ReportError(result.error);
-  } else {
-    const Counts counts = CountSolids(session_.Doc());
-    statusBar()->showMessage(tr("%1: %2; %3 solids, %4 components")
-                                 .arg(Q(command.label))
-                                 .arg(result.outcome.empty() ? tr("done") : Q(result.outcome))
-                                 .arg(counts.solids)
-                                 .arg(counts.components),
-                             15000);
-  }
-  return result;
-}
-
 void MainWindow::NewDrawing() {
   session_.New();
   statusBar()->showMessage(tr("New drawing"), 5000);
@@ -345,6 +317,8 @@ bool MainWindow::OpenFile(const std::filesystem::path& file) {
     ReportError(e.what());
     return false;
   }
+  recent_.Add(file);
+  for (const std::string& problem : session_.Doc().LoadProblems()) ReportError(problem);
   statusBar()->showMessage(tr("Opened %1").arg(Q(file.string())), 5000);
   return true;
 }
@@ -357,6 +331,7 @@ bool MainWindow::SaveFile(const std::filesystem::path& file) {
     return false;
   }
   UpdateTitle();
+  recent_.Add(session_.File());
   statusBar()->showMessage(tr("Saved %1").arg(Q(session_.File().string())), 5000);
   return true;
 }
@@ -383,6 +358,8 @@ void MainWindow::StartAutomation(const std::filesystem::path& socketPath) {
     session_.SaveAs(path);
     UpdateTitle();
   };
+  host.runs = [this] { return runs::RunsToJson(session_.Doc()); };
+  host.editRun = [this](const server::Json& params) { return EditRunForClient(params); };
   try {
     automation_ = std::make_unique<AutomationLink>(std::move(host), socketPath, this);
     statusBar()->showMessage(

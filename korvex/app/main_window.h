@@ -11,15 +11,20 @@
 #pragma once
 
 #include <QMainWindow>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "korvex/app/drawing_session.h"
 #include "korvex/app/frame_budget.h"
 #include "korvex/app/plugin_config.h"
 #include "korvex/app/plugin_host.h"
+#include "korvex/app/recent_files.h"
+#include "korvex/host/history.h"
 
 class QLabel;
 class QMenu;
@@ -30,6 +35,7 @@ namespace korvex::app {
 class AutomationLink;
 class LayerPanel;
 class OcctView;
+class RunPanel;
 class SolidList;
 struct ExportKind;
 
@@ -64,6 +70,28 @@ class MainWindow : public QMainWindow {
   PluginHost::Result RunCommand(const MenuCommand& command);
   bool CommandRunning() const { return commandRunning_; }
 
+  // --- recorded runs, undo (main_window_edit.cpp) -------------------------------------------
+  // Runs the command with its run recorded in the drawing, as one undo step. `replacing`: the
+  // index of the recorded run this one replaces — its dialogs open on that run's choices, its
+  // solids give way to the new ones when the run completes; a run that does not complete leaves
+  // the drawing as it was.
+  PluginHost::Result RunRecordedCommand(const MenuCommand& command,
+                                        std::optional<std::size_t> replacing);
+  // Edit... of the recorded run `index`.
+  PluginHost::Result EditRun(std::size_t index);
+  // What to do when a command is started on a drawing that holds a run of it already.
+  enum class SecondRun { Replace, Add, Cancel };
+  // Asks the user (interactive) or adds (not interactive); tests set their own answer.
+  std::function<SecondRun(const std::string& existing)> askSecondRun;
+  History& UndoHistory() { return history_; }
+  bool UndoStep();
+  bool RedoStep();
+  // Deletes the solids selected in the list, as one undo step.
+  void DeleteSelected();
+  RunPanel& Runs() { return *runs_; }
+  // The label of a recorded run, as the run panel shows it.
+  std::string RunLabel(std::size_t index) const;
+
   // File operations; each reports its own errors and returns whether it succeeded.
   void NewDrawing();
   bool OpenFile(const std::filesystem::path& file);
@@ -96,6 +124,14 @@ class MainWindow : public QMainWindow {
   void OpenDialog();
   void ExportDialog(const ExportKind& kind);
   void SetBusy(bool busy);
+  // The Edit and Help menus, the run panel and the recent files (main_window_edit.cpp).
+  void BuildEditing(QMenu* fileMenu);
+  void UpdateEditActions();
+  void NoteOutsideChange();
+  void WarnOverlaps(std::size_t run);
+  void ShowAbout();
+  // Korvex.EditRun from another program: one undo step; refused while a command runs.
+  nlohmann::json EditRunForClient(const nlohmann::json& params);
 
   WindowSetup setup_;
   DrawingSession session_;
@@ -106,6 +142,13 @@ class MainWindow : public QMainWindow {
   QMenu* pluginMenu_ = nullptr;
   QLabel* statusCount_ = nullptr;
   std::unique_ptr<AutomationLink> automation_;
+  History history_;
+  RunPanel* runs_ = nullptr;
+  RecentFiles recent_;
+  QMenu* recentMenu_ = nullptr;
+  QAction* undoAction_ = nullptr;
+  QAction* redoAction_ = nullptr;
+  class QTimer* outsideChanges_ = nullptr;  // closes a step of other programs' changes
   std::string runningLabel_;
   bool commandRunning_ = false;
   bool refreshQueued_ = false;

@@ -60,4 +60,8 @@ void ScriptedWindowBackend::Note(const std::string& text) {
   script_->Note(text);
 }
 
+std::string ScriptedWindowBackend::TranscriptText() const {
+  return script_->TranscriptText();
+}
+
 }  // namespace korvex::app

@@ -34,6 +34,8 @@ class ScriptedWindowBackend : public forms::Backend {
   void Beep() override;
   void DoEvents() override;
   void Note(const std::string& text) override;
+  bool KeepsTranscript() const override { return true; }
+  std::string TranscriptText() const override;
 
  private:
   std::shared_ptr<forms::ScriptedBackend> script_;

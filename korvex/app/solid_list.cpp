@@ -29,7 +29,7 @@ SolidList::SolidList(QWidget* parent) : QTreeWidget(parent) {
                    tr("Material"), tr("Treatment"), tr("Code")});
   setRootIsDecorated(false);
   setAlternatingRowColors(true);
-  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
   setUniformRowHeights(true);
   header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   header()->setStretchLastSection(true);
@@ -83,6 +83,13 @@ void SolidList::SelectTag(int tag) {
 int SolidList::SelectedTag() const {
   const QList<QTreeWidgetItem*> items = selectedItems();
   return items.isEmpty() ? 0 : items.front()->data(0, kTagRole).toInt();
+}
+
+std::vector<int> SolidList::SelectedTags() const {
+  std::vector<int> tags;
+  for (const QTreeWidgetItem* item : selectedItems())
+    tags.push_back(item->data(0, kTagRole).toInt());
+  return tags;
 }
 
 }  // namespace korvex::app

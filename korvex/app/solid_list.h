@@ -5,6 +5,7 @@
 
 #include <QTreeWidget>
 #include <functional>
+#include <vector>
 
 namespace korvex {
 class Document;
@@ -21,6 +22,8 @@ class SolidList : public QTreeWidget {
   // Selects the row of the solid (0: none) without raising onSelected.
   void SelectTag(int tag);
   int SelectedTag() const;
+  // Every selected solid, in list order.
+  std::vector<int> SelectedTags() const;
 
   // The user picked a row (the tag; 0 when the selection was cleared).
   std::function<void(int tag)> onSelected;

@@ -111,7 +111,9 @@ class AutomatedRun {
     MenuCommand command{options_.plugin, options_.menu, "command " + std::to_string(options_.menu)};
     for (const MenuCommand& listed : window_.PluginList().commands)
       if (listed.progId == command.progId && listed.menuId == command.menuId) command = listed;
-    const PluginHost::Result result = window_.RunCommand(command);
+    const PluginHost::Result result =
+        options_.editRun > 0 ? window_.EditRun(static_cast<std::size_t>(options_.editRun - 1))
+                             : window_.RunCommand(command);
     if (options_.timings) {
       timings.EndedNow();
       std::printf("timings: build %.0f ms, frames %llu\n", timings.BuildMs(),

@@ -45,6 +45,8 @@ std::string ParseWindowOptions(const std::vector<std::string>& args, WindowOptio
     const std::string& v = args[++i];
     if (a == "--open") {
       o.open = v;
+    } else if (a == "--edit-run") {
+      if (!ParseInt(v, o.editRun) || o.editRun < 1) return "--edit-run needs a run number from 1";
     } else if (a == "--script") {
       o.script = v;
     } else if (a == "--plugin") {
@@ -71,6 +73,7 @@ std::string ParseWindowOptions(const std::vector<std::string>& args, WindowOptio
   }
   if (o.script.empty() && (menuGiven || pluginGiven || !o.dialogForm.empty() || !o.save.empty()))
     return "--menu, --plugin, --save and --screenshot-dialog need --script ANSWERS";
+  if (o.script.empty() && o.editRun > 0) return "--edit-run needs --script ANSWERS";
   return "";
 }
 

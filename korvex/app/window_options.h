@@ -1,8 +1,8 @@
 // The options of `korvex` with a window: `korvex [--open FILE] [--script ANSWERS [--plugin CLASS]
-// [--menu N] [--save FILE]] [--screenshot PNG] [--screenshot-dialog FORM[:N] PNG] [--size WxH]
-// [--no-serve] [--socket PATH] [--timings]`. With --screenshot, --screenshot-dialog or --save the
-// window does its work and closes by itself ("automated"); errors then go to stderr instead of
-// message boxes.
+// [--menu N] [--edit-run N] [--save FILE]] [--screenshot PNG] [--screenshot-dialog FORM[:N] PNG]
+// [--size WxH] [--no-serve] [--socket PATH] [--timings]`. With --screenshot, --screenshot-dialog or
+// --save the window does its work and closes by itself ("automated"); errors then go to stderr
+// instead of message boxes.
 #pragma once
 
 #include <filesystem>
@@ -16,6 +16,7 @@ struct WindowOptions {
   std::filesystem::path script;  // answers script for one plug-in command
   std::string plugin = "Fendrel.Class1";
   int menu = 1;
+  int editRun = 0;  // the recorded run (from 1) the script edits instead of running the command
   std::filesystem::path save;  // save the drawing there after the command
   std::filesystem::path screenshot;
   std::string dialogForm;  // --screenshot-dialog

@@ -12,6 +12,7 @@
 #include "korvex/host/host_classes.h"
 #include "korvex/io/file_write.h"
 #include "korvex/io/outputs.h"
+#include "korvex/runs/recorded_run.h"
 #include "platform/forms/scripted/scripted_backend.h"
 
 namespace korvex::cli {
@@ -88,7 +89,7 @@ int Run(const Args& args) {
 }  // namespace
 
 int RunPluginCommand(const char* commandName, const PluginRun& run) {
-  auto doc = Document::Create();
+  const std::shared_ptr<Document> doc = run.into ? run.into : Document::Create();
   InstallHostClasses(doc);
   auto backend = forms::ScriptedBackend::FromText(run.answers, run.answersName);
   forms::SetBackend(backend);
@@ -100,29 +101,36 @@ int RunPluginCommand(const char* commandName, const PluginRun& run) {
     WriteFileAtomically(run.out / "transcript.txt", backend->TranscriptText());
   };
 
-  std::string outcome;
   std::vector<std::string> skipped;
-  try {
+  runs::RunRequest request;
+  request.plugin = run.plugin;
+  request.menu = run.menu;
+  request.replacing = run.replacing;
+  request.invoke = [&] {
     cad::ObjectPtr plugin = StartPlugin(run.plugin, std::string());
-    outcome = RunMenuCommand(*plugin, run.menu);
+    std::string outcome = RunMenuCommand(*plugin, run.menu);
     skipped = SkippedParts(*plugin);
-  } catch (const std::exception& e) {
-    writeTranscript();
-    forms::SetBackend(nullptr);
-    std::fprintf(stderr, "korvex %s: %s\n", commandName, e.what());
-    return 1;
-  }
+    return outcome;
+  };
+  request.transcript = [&] { return backend->TranscriptText(); };
+  const runs::RunResult result = runs::RunRecorded(*doc, request);
   writeTranscript();
   forms::SetBackend(nullptr);
+  if (!result.error.empty()) {
+    std::fprintf(stderr, "korvex %s: %s\n", commandName, result.error.c_str());
+    return 1;
+  }
   if (run.timings) timings.CommandEnded(*doc);
 
-  // What a cancelled or failed command left in the drawing is no mould: no file may pass for one.
-  if (outcome == "cancelled" || outcome.rfind("failed", 0) == 0) {
-    std::string why = outcome;
+  // A run that did not complete left the drawing as it was: no file may pass for its mould.
+  if (!result.completed) {
+    std::string why = result.outcome.empty() ? "ended without a result" : result.outcome;
     if (const auto& failure = backend->Failure(); failure && run.explainFailure)
       if (std::string text = run.explainFailure(*failure); !text.empty()) why = "failed: " + text;
-    std::fprintf(stderr, "korvex %s: %s %s; no mould files written (transcript.txt in %s)\n",
-                 commandName, run.plugin.c_str(), why.c_str(), run.out.c_str());
+    std::fprintf(stderr, "korvex %s: %s %s; %s (transcript.txt in %s)\n", commandName,
+                 run.plugin.c_str(), why.c_str(),
+                 run.replacing ? "nothing was changed" : "no mould files written",
+                 run.out.c_str());
     return 1;
   }
 
@@ -139,7 +147,7 @@ int RunPluginCommand(const char* commandName, const PluginRun& run) {
     std::fprintf(stderr, "korvex %s: %s line %d was not used\n", commandName,
                  run.answersName.c_str(), line);
   std::printf("%s: %s, %zu solids; %zu files and transcript.txt in %s\n", run.plugin.c_str(),
-              outcome.c_str(), doc->SolidCount(), files.size(), run.out.c_str());
+              result.outcome.c_str(), doc->SolidCount(), files.size(), run.out.c_str());
   if (run.timings) std::printf("%s\n", timings.Line().c_str());
   // A mould with parts missing is not what was asked for, even when the command ran to its end.
   if (!skipped.empty()) {
@@ -148,7 +156,7 @@ int RunPluginCommand(const char* commandName, const PluginRun& run) {
     for (const std::string& why : skipped) std::fprintf(stderr, "  %s\n", why.c_str());
     return 1;
   }
-  return outcome == "completed" ? 0 : 1;
+  return 0;
 }
 
 KORVEX_COMMAND(run_, "run", kUsage, Run);

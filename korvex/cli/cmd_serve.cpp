@@ -9,11 +9,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <memory>
 
 #include "korvex/cli/command.h"
+#include "korvex/cli/plugin_calls.h"
 #include "korvex/host/document.h"
 #include "korvex/host/host_classes.h"
 #include "korvex/io/outputs.h"
+#include "korvex/runs/edit_run.h"
 #include "korvex/server/automation_server.h"
 
 namespace korvex::cli {
@@ -44,6 +48,16 @@ int Serve(const Args& args) {
   options.socketPath = socket;
   options.host.dump = [doc] { return DumpJson(*doc); };
   options.host.save = [doc](const std::string& path) { doc->Save(path); };
+  options.host.runs = [doc] { return runs::RunsToJson(*doc); };
+  // A plug-in is loaded only when a client edits a run that it made.
+  auto plugins = std::make_shared<std::map<std::string, cad::ObjectPtr>>();
+  options.host.editRun = [doc, plugins](const server::Json& params) {
+    return runs::EditRunFromJson(*doc, params, [&](const std::string& progId) {
+      cad::ObjectPtr& object = (*plugins)[progId];
+      if (!object) object = StartPlugin(progId, std::string());
+      return object;
+    });
+  };
   auto automation = server::AutomationServer::Start(std::move(options));
   std::printf("korvex serve: serving %s at %s\n",
               drawing.empty() ? "a new drawing" : drawing.c_str(),

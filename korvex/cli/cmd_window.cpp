@@ -14,7 +14,7 @@ namespace korvex::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "[--open FILE] [--script ANSWERS [--plugin CLASS] [--menu N] [--save FILE]] "
+    "[--open FILE] [--script ANSWERS [--plugin CLASS] [--menu N] [--edit-run N] [--save FILE]] "
     "[--screenshot PNG] [--screenshot-dialog FORM[:N] PNG] [--size WxH] [--no-serve] "
     "[--socket PATH] [--timings]  the host's window (the default command)";
 
@@ -32,7 +32,7 @@ int Window(const Args& args) {
   std::fprintf(stderr,
                "korvex: built without a window (FENDREL_HEADLESS); see korvex --help for the "
                "commands of the command line\n");
-  return 1;
+  return forms::kNoDisplayStatus;
 #endif
 }
 

@@ -5,6 +5,7 @@
 
 #include <dxflib/dl_dxf.h>
 
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -12,20 +13,31 @@
 namespace korvex::drawings {
 namespace {
 
-// The DXF text codes for the two signs a hole table uses; DXF R2000 text is not UTF-8.
+// DXF R2000 text is not UTF-8: Ø and ° as the codes every reader knows (%%c, %%d), any other
+// character beyond ASCII as \U+XXXX.
 std::string DxfText(const std::string& utf8) {
   std::string out;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
+  for (std::size_t i = 0; i < utf8.size();) {
     const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    if (c == 0xC3 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0x98) {
-      out += "%%c", ++i;  // Ø
-    } else if (c == 0xC2 && i + 1 < utf8.size() &&
-               static_cast<unsigned char>(utf8[i + 1]) == 0xB0) {
-      out += "%%d", ++i;  // °
-    } else if (c < 0x80) {
-      out += static_cast<char>(c);
+    const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (c < 0x80) {
+      if (c >= 0x20) out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    unsigned code = c & (0x3F >> extra);
+    std::size_t j = i + 1;
+    for (; j < utf8.size() && j <= i + static_cast<std::size_t>(extra); ++j)
+      code = (code << 6) | (static_cast<unsigned char>(utf8[j]) & 0x3F);
+    i = j;
+    if (code == 0xD8) {
+      out += "%%c";
+    } else if (code == 0xB0) {
+      out += "%%d";
     } else {
-      out += '?';
+      char escape[16];
+      std::snprintf(escape, sizeof escape, "\\U+%04X", code);
+      out += escape;
     }
   }
   return out;

@@ -118,9 +118,48 @@ void Document::AddRecord(SolidEntity& solid, AttributeData record) {
 
 void Document::RemoveSolid(SolidEntity& solid) {
   KX_CHECK(Contains(solid), "RemoveSolid of a solid of another drawing");
-  solids_.erase(solid.tag);
+  const int tag = solid.tag;
+  solids_.erase(tag);
   solid.tag = 0;
   solid.rayCache.reset();
+  for (RunRecord& run : runs_) std::erase(run.tags, tag);
+  std::erase_if(runs_, [](const RunRecord& run) { return run.tags.empty(); });
+  Changed();
+}
+
+void Document::InsertRun(std::size_t index, RunRecord run) {
+  runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(std::min(index, runs_.size())),
+               std::move(run));
+  Changed();
+}
+
+DocumentState Document::State() const {
+  // Finished shapes are what is kept: a state taken with cuts still waiting would make them again
+  // on every restore. A cut that fails stays waiting and fails where the shape is read.
+  try {
+    FinishPendingWork();
+  } catch (const std::exception&) {
+  }
+  DocumentState state;
+  state.solids.reserve(solids_.size());
+  for (const auto& [tag, solid] : solids_) state.solids.emplace_back(solid, *solid);
+  state.layers = layers_;
+  state.runs = runs_;
+  return state;
+}
+
+void Document::Restore(const DocumentState& state) {
+  for (auto& [tag, solid] : solids_) {
+    solid->tag = 0;
+    solid->rayCache.reset();
+  }
+  solids_.clear();
+  for (const auto& [solid, fields] : state.solids) {
+    *solid = fields;
+    solids_[solid->tag] = solid;
+  }
+  layers_ = state.layers;
+  runs_ = state.runs;
   Changed();
 }
 

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "korvex/host/run_record.h"
 #include "korvex/host/solid_shape.h"
 
 namespace korvex {
@@ -79,6 +80,15 @@ struct ModellerOptions {
   static ModellerOptions FromEnvironment();
 };
 
+// The drawing's content at one moment, for undo: every live solid (the entity itself, so that
+// handles to it stay valid, and its fields then), the layers and the run records. Shapes are
+// shared, never copied: a kernel shape does not change once made.
+struct DocumentState {
+  std::vector<std::pair<SolidPtr, SolidEntity>> solids;
+  std::vector<Layer> layers;
+  std::vector<RunRecord> runs;
+};
+
 class Document {
  public:
   // A new drawing with layer 0 named "0" (flag set) and no solids.
@@ -106,6 +116,10 @@ class Document {
   int NextTag() const { return nextTag_; }
   // Grows by one on every change of the drawing.
   std::uint64_t Revision() const { return revision_; }
+  // The plug-in commands that built into the drawing, oldest first.
+  const std::vector<RunRecord>& Runs() const { return runs_; }
+  // What Load skipped of the file and why (a damaged run record), one message each.
+  const std::vector<std::string>& LoadProblems() const { return loadProblems_; }
 
   // --- changing ----------------------------------------------------------------------------
   // Throws std::runtime_error when every tag has been given out (a loaded drawing may be full).
@@ -116,8 +130,16 @@ class Document {
   void DeferCut(SolidEntity& solid, std::vector<SolidShape::WaitingCut> tools);
   void SetStyle(SolidEntity& solid, std::int16_t layer, int colour);
   void AddRecord(SolidEntity& solid, AttributeData record);
-  // Removes the solid from the drawing; its tag becomes 0 for every handle.
+  // Removes the solid from the drawing; its tag becomes 0 for every handle. The run that made it
+  // forgets it; a run left with no solid is dropped.
   void RemoveSolid(SolidEntity& solid);
+  // Puts the record at `index` (at the end when past it).
+  void InsertRun(std::size_t index, RunRecord run);
+
+  // Undo and redo: the content now, and back to a content taken before. The tag counter never
+  // goes back, so a tag is not given out twice; the solids of the state get their own tags again.
+  DocumentState State() const;
+  void Restore(const DocumentState& state);
   // Adds a layer (or returns the index of the one of that name).
   std::int16_t AddLayer(std::string_view name);
   // The layer of that index, made (named by its number, flag cleared) when the drawing has none.
@@ -146,6 +168,8 @@ class Document {
 
   std::map<int, SolidPtr> solids_;
   std::vector<Layer> layers_;
+  std::vector<RunRecord> runs_;
+  std::vector<std::string> loadProblems_;
   int nextTag_ = 1;
   std::uint64_t revision_ = 0;
   int geometryDepth_ = 0;

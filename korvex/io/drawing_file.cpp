@@ -7,6 +7,8 @@
 #include <climits>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -21,12 +23,46 @@ namespace korvex {
 namespace {
 
 constexpr const char* kFormatName = "korvex-drawing";
-constexpr int kFormatVersion = 1;
+// Version 2 added the run records; files of version 1 load with none.
+constexpr int kFormatVersion = 2;
 
 std::string ShapeText(const TopoDS_Shape& shape) {
   std::ostringstream out;
   BRepTools::Write(shape, out, false, false, TopTools_FormatVersion_CURRENT);
   return out.str();
+}
+
+nlohmann::json RunToJson(const RunRecord& run) {
+  return {{"plugin", run.plugin},
+          {"menu", run.menu},
+          {"tags", run.tags},
+          {"transcript", run.transcript}};
+}
+
+// A run record is an addition to the solids: one that cannot be read is reported and left out,
+// and the solids load as they are. A record must name solids of the file that no earlier record
+// claims.
+std::optional<RunRecord> RunFromJson(const nlohmann::json& j, const Document& doc,
+                                     std::set<int>& claimed, std::string& why) {
+  try {
+    RunRecord run;
+    run.plugin = j.at("plugin").get<std::string>();
+    run.menu = JsonInteger<int>(j.at("menu"), "menu");
+    run.transcript = j.at("transcript").get<std::string>();
+    for (const auto& t : j.at("tags")) {
+      const int tag = JsonInteger<int>(t, "tag");
+      if (!doc.FindSolid(tag) || claimed.count(tag))
+        throw std::out_of_range("solid " + std::to_string(tag) +
+                                " is not in the file or is another run's");
+      run.tags.push_back(tag);
+    }
+    if (run.plugin.empty() || run.tags.empty()) throw std::out_of_range("no plug-in or no solid");
+    claimed.insert(run.tags.begin(), run.tags.end());
+    return run;
+  } catch (const std::exception& e) {  // the JSON library's errors too
+    why = e.what();
+  }
+  return std::nullopt;
 }
 
 [[noreturn]] void Damaged(const std::filesystem::path& file, const std::string& why) {
@@ -63,6 +99,8 @@ void Document::Save(const std::filesystem::path& file) const {
     s["brepCheck"] = TextCheck(s["brep"].get_ref<const std::string&>());
     j["solids"].push_back(std::move(s));
   }
+  j["runs"] = nlohmann::json::array();
+  for (const RunRecord& run : runs_) j["runs"].push_back(RunToJson(run));
   WriteFileAtomically(file, j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
 }
 
@@ -78,7 +116,8 @@ std::shared_ptr<Document> Document::Load(const std::filesystem::path& file) {
   auto doc = std::make_shared<Document>();
   try {
     if (!j.is_object() || j.value("format", "") != kFormatName) Damaged(file, "no drawing header");
-    if (JsonInteger<int>(j.at("version"), "version") != kFormatVersion)
+    const int version = JsonInteger<int>(j.at("version"), "version");
+    if (version != 1 && version != kFormatVersion)
       Damaged(file, "format version " + j.at("version").dump() + " is not supported");
     if (j.at("units").get<std::string>() != "m")
       Damaged(file, "units " + j.at("units").dump() + " are not metres");
@@ -122,6 +161,20 @@ std::shared_ptr<Document> Document::Load(const std::filesystem::path& file) {
       doc->solids_[solid->tag] = std::move(solid);
     }
     doc->nextTag_ = std::max(JsonInteger<int>(j.at("nextTag"), "nextTag"), maxTag + 1);
+    if (version >= 2 && j.contains("runs")) {
+      const nlohmann::json& runs = j.at("runs");
+      std::set<int> claimed;
+      for (std::size_t i = 0; runs.is_array() && i < runs.size(); ++i) {
+        std::string why;
+        if (auto run = RunFromJson(runs[i], *doc, claimed, why))
+          doc->runs_.push_back(std::move(*run));
+        else
+          doc->loadProblems_.push_back(file.string() + ": run record " + std::to_string(i + 1) +
+                                       " is unreadable and was left out (" + why + ")");
+      }
+      if (!runs.is_array())
+        doc->loadProblems_.push_back(file.string() + ": the run records are unreadable");
+    }
   } catch (const nlohmann::json::exception& e) {
     Damaged(file, e.what());
   } catch (const std::out_of_range& e) {

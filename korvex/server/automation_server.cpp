@@ -1,6 +1,7 @@
 // Sockets and event handling of the automation server (epoll; every descriptor non-blocking).
 #include "korvex/server/automation_server.h"
 
+#include <malloc.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -23,6 +24,8 @@ namespace korvex::server {
 
 namespace wire = com::wire;
 using Clock = std::chrono::steady_clock;
+// A client holding at least this many objects frees enough at its disconnect to give back.
+constexpr std::size_t kManyObjects = 1000;
 
 struct AutomationServer::Client {
   Client(int fd, HostServices host) : fd(fd), session(std::move(host)) {}
@@ -382,6 +385,11 @@ void AutomationServer::Close(int fd, const std::string& why) {
   auto client = std::move(it->second);
   clients_.erase(it);
   pending_.erase(fd);
+  const bool heldMuch = client->session.HeldCount() >= kManyObjects;
+  client.reset();
+  // The allocator keeps what so many small objects freed for later; a host that runs for days
+  // gives it back to the system instead.
+  if (heldMuch) ::malloc_trim(0);
 }
 
 }  // namespace korvex::server

@@ -193,6 +193,22 @@ Json Session::HostMethod(const wire::Request& request) {
     }
     return {{"value", nullptr}};
   }
+  if (m == "Korvex.Runs") {
+    if (!host_.runs) throw ProtocolError(wire::kHostError, "this host has no recorded runs");
+    return {{"value", host_.runs()}};
+  }
+  if (m == "Korvex.EditRun") {
+    if (!host_.editRun) throw ProtocolError(wire::kHostError, "this host cannot edit a run");
+    try {
+      return {{"value", host_.editRun(request.params)}};
+    } catch (const std::invalid_argument& e) {
+      throw ProtocolError(wire::kInvalidParams, std::string("Korvex.EditRun: ") + e.what());
+    } catch (const ProtocolError&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw ProtocolError(wire::kHostError, e.what());
+    }
+  }
   throw ProtocolError(wire::kMethodNotFound, "no method \"" + m + "\"");
 }
 

@@ -20,6 +20,11 @@ struct HostServices {
   std::function<std::string()> dump;
   // Saves the running drawing to an absolute path.
   std::function<void(const std::string& path)> save;
+  // The drawing's run records (Korvex.Runs), and a recorded run run again with changed answers
+  // (Korvex.EditRun: params in, the new run out). editRun throws std::invalid_argument for bad
+  // params and other errors for an edit that did not complete.
+  std::function<Json()> runs;
+  std::function<Json(const Json& params)> editRun;
 };
 
 class Session : public CallContext {

@@ -125,13 +125,19 @@ class Writer {
 
 void WriteSqliteFile(const std::string& path, const std::vector<TableData>& tables) {
   namespace fs = std::filesystem;
+  // A link, device, FIFO or folder at the target is never replaced by the catalogue.
+  struct stat old {};
+  const bool exists = lstat(path.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode))
+    throw Error("the target exists and is not a regular file; it is not replaced", path);
   std::string pattern = path + ".tmp-XXXXXX";
   const int fd = mkstemp(pattern.data());
   if (fd < 0) throw Error("cannot create a temporary file beside the catalogue", path);
-  // mkstemp makes the file private; a catalogue is for every user of the program.
+  // mkstemp makes the file private; a catalogue is for every user of the program, or keeps the
+  // mode of the one it replaces.
   const mode_t mask = umask(0);
   umask(mask);
-  fchmod(fd, 0666 & ~mask);
+  fchmod(fd, exists ? old.st_mode & 07777 : 0666 & ~mask);
   close(fd);
   const std::string temp = pattern;
   try {

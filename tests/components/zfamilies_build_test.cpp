@@ -77,10 +77,17 @@ std::vector<std::vector<double>> NumberRows(const fs::path& bin, const std::stri
   return rows;
 }
 
+// A number as the part codes write it: a blank, then the shortest form.
+std::string CodeNumber(double v) {
+  std::ostringstream out;
+  out << " " << v;
+  return out.str();
+}
+
 // What the catalogue's rows say a build must choose, in millimetres.
 struct ExpectedLengths {
-  double plate = 0;                      // both K20 plates
-  double z00Fixing = 0, z00Guiding = 0;  // type 1
+  double plate = 0;        // both K20 plates
+  std::string pillarCode;  // Z00 (type 1), Z03 (type 2) or Z011 (type 3)
   double z11Body = 0;
   double pillarSize = 0;
 };
@@ -101,32 +108,46 @@ ExpectedLengths FromCatalogue(const fs::path& bin, const Build& b) {
   std::sort(plates.begin(), plates.end());
   e.plate = b.plates == Build::kThinnest ? plates.front() : plates.back();
 
-  // Pillar: the longest fixing length within the injection plate, then the longest guiding
-  // length listed with it that ends within the ejection plate (from the injection plate's lower
-  // face, across both gaps), else the shortest listed with it.
-  const auto pillar = NumberRows(bin, "Z00_Link");
-  for (const auto& row : pillar)
-    if (row[0] == e.pillarSize && row[1] <= e.plate) e.z00Fixing = std::max(e.z00Fixing, row[1]);
-  double shortest = 1e300;
-  for (const auto& row : pillar)
-    if (row[0] == e.pillarSize && row[1] == e.z00Fixing) {
-      shortest = std::min(shortest, row[2]);
-      if (row[2] <= e.plate + b.b4 + b.b5) e.z00Guiding = std::max(e.z00Guiding, row[2]);
+  // The longest listed length not above `limit` among `lengths`, else the shortest.
+  const auto longestWithin = [](const std::vector<double>& lengths, double limit) {
+    double longest = 0, shortest = 1e300;
+    for (double l : lengths) {
+      shortest = std::min(shortest, l);
+      if (l <= limit) longest = std::max(longest, l);
     }
-  if (e.z00Guiding == 0) e.z00Guiding = shortest;
+    return longest > 0 ? longest : shortest;
+  };
+  const auto lengthsOf = [&](const char* table, int column, std::optional<double> fixing) {
+    std::vector<double> lengths;
+    for (const auto& row : NumberRows(bin, table))
+      if (row[0] == e.pillarSize && (!fixing || row[1] == *fixing))
+        lengths.push_back(row[static_cast<std::size_t>(column)]);
+    return lengths;
+  };
+  if (b.type == 3) {
+    // Headed pillar: the longest overall length within both K20 plates and the gaps.
+    e.pillarCode =
+        "Z011/" + CodeNumber(e.pillarSize) + "x" +
+        CodeNumber(longestWithin(lengthsOf("Z011_Link", 1, {}), 2 * e.plate + b.b4 + b.b5));
+  } else {
+    // Collared pillar: the longest fixing length within the injection plate (the one rounding
+    // noise once made "none"), then the longest guiding length listed with it that ends within
+    // the ejection plate (from the injection plate's lower face, across both gaps), else the
+    // shortest listed with it.
+    const char* link = b.type == 1 ? "Z00_Link" : "Z03_Link";
+    double fixing = 0;
+    for (double l : lengthsOf(link, 1, {}))
+      if (l <= e.plate) fixing = std::max(fixing, l);
+    const double guiding = longestWithin(lengthsOf(link, 2, fixing), e.plate + b.b4 + b.b5);
+    e.pillarCode = std::string(b.type == 1 ? "Z00" : "Z03") + "/" + CodeNumber(fixing) + "/" +
+                   CodeNumber(e.pillarSize) + "x" + CodeNumber(guiding);
+  }
 
   // Bush: the longest body within the ejection plate, else the plate's thickness.
   for (const auto& row : NumberRows(bin, "Z11_Link"))
     if (row[0] == e.pillarSize && row[1] <= e.plate) e.z11Body = std::max(e.z11Body, row[1]);
   if (e.z11Body == 0) e.z11Body = e.plate;
   return e;
-}
-
-// A number as the part codes write it: a blank, then the shortest form.
-std::string CodeNumber(double v) {
-  std::ostringstream out;
-  out << " " << v;
-  return out.str();
 }
 
 // Components each family places: four per set of the build sequence.
@@ -236,9 +257,7 @@ std::string BuildAndCheck(const fs::path& work, const fs::path& bin, const Build
       ++counts[code->substr(0, code->find('/'))];
   if (expected) {
     std::map<std::string, int> wanted;
-    if (type == 1)
-      wanted["Z00/" + CodeNumber(expected->z00Fixing) + "/" + CodeNumber(expected->pillarSize) +
-             "x" + CodeNumber(expected->z00Guiding)] = 4;
+    wanted[expected->pillarCode] = 4;
     wanted["Z11/" + CodeNumber(expected->z11Body) + "/" + CodeNumber(expected->pillarSize)] = 4;
     for (const auto& [code, n] : wanted) {
       int found = 0;
@@ -341,7 +360,8 @@ TEST_F(MouldBuilds, DISABLED_EverySizeAndTypeBuildsCompletely) {
       "and 0.5,1.5 with the thickest K20 plates): %s\n",
       builds.size(), sizes.size(),
       HasFailure() ? "PROBLEMS above"
-                   : "every component placed, listed lengths chosen, check clean");
+                   : "no message, every component placed, pillar and bush lengths as the catalogue "
+                     "rows give them, check clean");
 }
 
 }  // namespace

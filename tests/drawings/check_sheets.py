@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reads every sheet of a plate-drawings folder with real readers: each DXF with ezdxf's
 recovering reader and auditor and with LibreCAD's converter (its PDF rendered by pdftoppm), each
-PDF with pdfinfo and pdftoppm, each SVG as XML. Prints one line
+PDF with pdfinfo and pdftoppm, each SVG with librsvg's converter. Prints one line
 per problem and a summary of what each DXF holds ("<file> <layer>:<type>=<count> ... texts=[...]")
 for the calling test to check; exit status 1 when there was a problem."""
 import os
@@ -69,10 +69,13 @@ for name in sorted(os.listdir(folder)):
                 print(f"PROBLEM {name}: pdftoppm: {err}")
         print(name, size[0] if size else "no page size")
     elif name.endswith(".svg"):
-        try:
-            root = ET.parse(path).getroot()
-            print(name, "svg", root.get("viewBox"))
-        except ET.ParseError as e:
-            problems += 1
-            print(f"PROBLEM {name}: {e}")
+        with tempfile.TemporaryDirectory() as tmp:
+            png = os.path.join(tmp, "sheet.png")
+            run = subprocess.run(["rsvg-convert", "-z", "0.2", "-o", png, path],
+                                 capture_output=True, text=True)
+            if run.returncode != 0 or not os.path.exists(png) or run.stderr.strip():
+                problems += 1
+                print(f"PROBLEM {name}: rsvg-convert: {run.stderr.strip()}")
+                continue
+        print(name, "svg", ET.parse(path).getroot().get("viewBox"))
 sys.exit(1 if problems else 0)

@@ -93,7 +93,7 @@ class DrawingsCommand : public ::testing::Test {
     doc->AddRecord(*doc->AddSolid(Round(8, 12, 0, 0, 20), 0, 7),
                    Mould("Screw", "M 8 x 12", "Z31/ 8 x 12"));
     doc->AddRecord(*doc->AddSolid(Box(120, 80, 15, 0, 0, 20), 0, 7),
-                   Mould("Clamping plate", " 120 x 80 x 15", "K10/ 120 80/ 15"));
+                   Mould("Plaque de bridage côté", " 120 x 80 x 15", "K10/ 120 80/ 15"));
     doc->AddRecord(*doc->AddSolid(Round(12, 30, 300, 0, 0, 1), 0, 7),
                    Mould("Pin", "D 12 x 30", "Z00/ 12x 30"));
     const fs::path file = dir / "small.kxd";
@@ -125,8 +125,9 @@ TEST_F(DrawingsCommand, EveryPlateGetsSheetsThatRealReadersOpenAndTheMachiningLi
   for (const char* want : {"radii=3.4,5.0 ", "HIDDEN:LINE=", "VISIBLE:LINE=", "|Mould plate|",
                            "|K20/ 120 80/ 20|", "|1:1|", "|A1|", "|A2|", "|B1|", "|M8 x 12|"})
     EXPECT_NE(k20.find(want), std::string::npos) << want << " in " << k20;
-  // The plain plate: its outline, no hole.
+  // The plain plate: its outline, no hole; its description's accents read back.
   const std::string& k10 = summary["03-K10-3.dxf"];
+  EXPECT_NE(k10.find("|Plaque de bridage c\u00f4t\u00e9|"), std::string::npos) << k10;
   EXPECT_NE(k10.find("radii= "), std::string::npos) << k10;
   EXPECT_EQ(k10.find("|A1|"), std::string::npos) << k10;
 

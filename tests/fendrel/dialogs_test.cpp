@@ -264,5 +264,21 @@ TEST_F(PluginTest, OtherMenuNumbersSayBadChoiceAndReset) {
   }
 }
 
+// A back end that cannot show the box (a batch run without answers, say) does not let the error
+// out of the menu entry: the command fails and says why.
+TEST_F(PluginTest, ABadMenuChoiceWhoseBoxCannotShowStillEndsInsideTheCommand) {
+  struct NoBoxes : forms::Backend {
+    void RunModal(forms::Form&) override {}
+    int ShowMessageBox(const forms::MessageBoxRequest&) override {
+      throw std::runtime_error("no message box here");
+    }
+    void Beep() override {}
+  };
+  forms::SetBackend(std::make_shared<NoBoxes>());
+  std::int32_t menu = 2;
+  EXPECT_EQ(plugin->KxExtMenuExec(menu), 1);
+  EXPECT_EQ(plugin->CommandOutcome(), "failed: no message box here");
+}
+
 }  // namespace
 }  // namespace fendrel::testing

@@ -1,4 +1,5 @@
 // The host's commands on a saved drawing: check (exit status and summary line), dump and export.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -168,7 +169,9 @@ TEST_F(CliTest, TheWindowWithoutADisplaySaysSo) {
   for (const char* args : {"", "window", "--open x.kxd"}) {
     const Outcome run = Korvex(args, "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM");
     EXPECT_EQ(run.status, 2) << args << "\n" << run.out;
-    EXPECT_NE(run.out.find("no display"), std::string::npos) << run.out;
+    EXPECT_TRUE(run.out.find("no display") != std::string::npos ||
+                run.out.find("without a window") != std::string::npos)
+        << run.out;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
   }
 }
@@ -186,6 +189,32 @@ TEST_F(CliTest, ImportOfADamagedCatalogueWritesNothing) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"damaged.mdb"});
+}
+
+// The import's output is saved as every output is: never over a FIFO or link, keeping the mode.
+TEST_F(CliTest, ImportReplacesOnlyARegularFileAndKeepsItsMode) {
+  // Any catalogue file will do as the source; the shipped one is one.
+  const fs::path source = fs::path(KORVEX_PROGRAM).parent_path() / "DB" / "rule.sqlite";
+  if (!fs::exists(source)) GTEST_SKIP() << "no shipped catalogue at " << source;
+  ASSERT_EQ(::mkfifo((dir / "fifo.sqlite").c_str(), 0600), 0);
+  fs::create_symlink(dir / "elsewhere.sqlite", dir / "link.sqlite");
+  for (const char* target : {"fifo.sqlite", "link.sqlite"}) {
+    SCOPED_TRACE(target);
+    const auto before = fs::symlink_status(dir / target).type();
+    const Outcome run =
+        Korvex("catalogue import " + source.string() + " " + (dir / target).string());
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find("not a regular file"), std::string::npos) << run.out;
+    EXPECT_EQ(fs::symlink_status(dir / target).type(), before);
+  }
+  EXPECT_FALSE(fs::exists(dir / "elsewhere.sqlite"));
+  std::ofstream(dir / "private.sqlite") << "old";
+  ::chmod((dir / "private.sqlite").c_str(), 0600);
+  const Outcome run =
+      Korvex("catalogue import " + source.string() + " " + (dir / "private.sqlite").string());
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(fs::status(dir / "private.sqlite").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
 }
 
 }  // namespace

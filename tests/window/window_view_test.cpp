@@ -1,12 +1,14 @@
 // The window with its 3D view (needs an X display; skipped without one): the scene touches only
 // the solids that changed, hidden layers leave the view, a picture of the window shows the view's
 // contents rather than the black that a plain widget grab gives, and the plug-in's command runs
-// through its real Qt dialogs over the window while the view follows the build.
+// through its real Qt dialogs over the window while the view follows the build, also when its size
+// dialog is closed from the title bar.
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <gp_Pnt.hxx>
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -232,6 +234,16 @@ TEST(WindowDialogs, TheMouldCommandRunsThroughQtDialogsOverTheWindow) {
   // Clicks go straight to the widgets: without a window manager a dialog is not always activated.
   bool typeChosen = false, sizeChosen = false;
   std::uint64_t revision = 0;
+  // Every shipped caption of the size and plate dialogs is read in full.
+  std::vector<std::string> cutLabels;
+  const auto checkLabels = [&cutLabels](QWidget* dialog) {
+    for (const QLabel* label : dialog->findChildren<QLabel*>())
+      if (!label->text().isEmpty() &&
+          label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+        cutLabels.push_back(dialog->objectName().toStdString() + "." +
+                            label->objectName().toStdString() + " \"" +
+                            label->text().toStdString() + "\"");
+  };
   QElapsedTimer up, idle;
   idle.start();
   QTimer driver;
@@ -252,6 +264,7 @@ TEST(WindowDialogs, TheMouldCommandRunsThroughQtDialogsOverTheWindow) {
     } else if (!sizeChosen && (w = shown("FrmMould")) != nullptr) {
       act = [&, w] {
         sizeChosen = true;
+        checkLabels(w);
         auto* list = w->findChild<QListWidget*>("List1");
         const auto items = list->findItems("296_346", Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1);
@@ -260,6 +273,7 @@ TEST(WindowDialogs, TheMouldCommandRunsThroughQtDialogsOverTheWindow) {
       };
     } else if ((w = shown("FrmSpess")) != nullptr && doc.Revision() != revision) {
       act = [&, w] {
+        checkLabels(w);
         shownAtPlate.push_back(window.View()->GetScene().ShownCount());
         revision = doc.Revision();
         QTest::mouseClick(w->findChild<QPushButton*>("CmdOk"), Qt::LeftButton);
@@ -286,11 +300,79 @@ TEST(WindowDialogs, TheMouldCommandRunsThroughQtDialogsOverTheWindow) {
   driver.stop();
   forms::SetBackend(nullptr);
   EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(cutLabels, std::vector<std::string>{});
   ASSERT_EQ(shownAtPlate.size(), 7u);
   EXPECT_LT(shownAtPlate.front(), shownAtPlate.back()) << "the view followed the plates";
   EXPECT_GT(doc.SolidCount(), 20u);
   EXPECT_EQ(window.View()->GetScene().ShownCount(), static_cast<int>(doc.SolidCount()));
   EXPECT_EQ(window.ShownRevision(), doc.Revision());
+}
+
+// The size dialog closed from its title bar ends the command with nothing left in the drawing, and
+// the next command's size dialog is loaded afresh: every size once and the new type's picture.
+TEST(WindowDialogs, TheSizeDialogClosedFromItsTitleBarComesBackFresh) {
+  SKIP_WITHOUT_DISPLAY();
+  TempFolder folder("korvex-window-close-test");
+  RegisterPlugin(folder.Path() / "config");
+  std::vector<std::string> errors;
+  WindowSetup setup;
+  setup.interactive = false;
+  setup.plugins = DefaultPluginConfig();
+  setup.onError = [&](const std::string& message) { errors.push_back(message); };
+  MainWindow window(std::move(setup));
+  window.resize(640, 480);
+  window.show();
+  ASSERT_TRUE(WaitUntil([&] { return window.View()->FramesDrawn() > 0; }));
+  window.LoadPlugins();
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  forms::InstallQtBackend();
+
+  // Per command: the type picked in the chooser; in the size dialog, its entries and picture are
+  // noted and the dialog is closed from its title bar.
+  const char* image = "Image1";
+  std::vector<int> entries;
+  std::vector<QImage> pictures;
+  bool picked = false;
+  QTimer driver;
+  driver.setInterval(50);
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (!top->isVisible()) continue;
+      if (!picked && top->objectName() == "FrmChoice") {
+        picked = true;
+        QMetaObject::invokeMethod(
+            qApp,
+            [top, image] { QTest::mouseClick(top->findChild<QWidget*>(image), Qt::LeftButton); },
+            Qt::QueuedConnection);
+        return;
+      }
+      if (picked && top->objectName() == "FrmMould") {
+        picked = false;
+        entries.push_back(top->findChild<QListWidget*>("List1")->count());
+        pictures.push_back(top->findChild<QLabel*>("Image1")->pixmap().toImage().convertToFormat(
+            QImage::Format_RGB32));
+        QMetaObject::invokeMethod(
+            qApp, [top] { top->close(); }, Qt::QueuedConnection);
+        return;
+      }
+    }
+  });
+  driver.start();
+  QTimer::singleShot(60000, [] { QApplication::exit(1); });  // never hang
+  window.PluginMenu()->actions().front()->trigger();
+  EXPECT_EQ(window.Session().Doc().SolidCount(), 0u);
+  image = "Image2";
+  window.PluginMenu()->actions().front()->trigger();
+  driver.stop();
+  forms::SetBackend(nullptr);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(window.Session().Doc().SolidCount(), 0u);
+  ASSERT_EQ(entries, (std::vector<int>{38, 38}));
+  const fs::path icons = fs::path(FENDREL_LIBRARY).parent_path() / "icon";
+  EXPECT_EQ(pictures[0], QImage(QString::fromStdString((icons / "M12241.bmp").string()))
+                             .convertToFormat(QImage::Format_RGB32));
+  EXPECT_EQ(pictures[1], QImage(QString::fromStdString((icons / "M2241S.bmp").string()))
+                             .convertToFormat(QImage::Format_RGB32));
 }
 
 }  // namespace

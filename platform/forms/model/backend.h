@@ -42,6 +42,10 @@ class Backend {
   }
   // A remark for the record of a run; back ends that keep no record (a screen) let it go.
   virtual void Note(const std::string& text) { (void)text; }
+  // A back end that answers the dialogs itself (the scripted one) keeps their transcript; one
+  // that shows them to a person keeps none.
+  virtual bool KeepsTranscript() const { return false; }
+  virtual std::string TranscriptText() const { return {}; }
 };
 
 void SetBackend(std::shared_ptr<Backend> backend);

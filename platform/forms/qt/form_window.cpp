@@ -153,7 +153,10 @@ void FormWindow::CreateWidgets() {
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, control] {
           if (syncing_) return;
-          DispatchControl(control, [](Control& c) { c.Click(); });
+          DispatchControl(control, [this](Control& c) {
+            Report(UserAction::Kind::Click, &c);
+            c.Click();
+          });
         });
         widget = button;
         break;
@@ -169,8 +172,10 @@ void FormWindow::CreateWidgets() {
 void FormWindow::Picked(Control* control, int index) {
   if (syncing_ || index < 0) return;
   Post([control, index](FormWindow& w) {
-    w.DispatchControl(control, [index](Control& c) {
-      if (index < c.ListCount()) c.SetListIndex(index);
+    w.DispatchControl(control, [&w, index](Control& c) {
+      if (index >= c.ListCount()) return;
+      w.Report(UserAction::Kind::Select, &c, index);
+      c.SetListIndex(index);
     });
   });
 }
@@ -179,6 +184,18 @@ void FormWindow::Typed(Control* control, const QString& text) {
   if (syncing_ || form_ == nullptr || form_->FindControl(control->Name()) != control) return;
   SyncGuard guard(syncing_);
   control->SetText(text.toStdString());
+  edited_ = control;
+}
+
+void FormWindow::Report(UserAction::Kind kind, Control* control, int index) {
+  // Text typed and not yet left (Enter pressed in the box) counts as typed before this action.
+  if (edited_ != nullptr && edited_ != control && form_ != nullptr &&
+      form_->FindControl(edited_->Name()) == edited_)
+    ReportUserAction(MakeUserAction(UserAction::Kind::Type, form_, edited_, -1, edited_->Text()));
+  if (kind != UserAction::Kind::Select) edited_ = nullptr;
+  ReportUserAction(
+      MakeUserAction(kind, form_, control, index,
+                     kind == UserAction::Kind::Type ? control->Text() : std::string()));
 }
 
 int FormWindow::PixelsX(int twips) const {
@@ -388,13 +405,22 @@ bool FormWindow::HandleKey(QKeyEvent* event) {
     // As in any dialog, Enter on a button that has the focus presses that button.
     Control* focused = ControlOf(focusWidget());
     if (focused != nullptr && focused->Kind() == ControlKind::CommandButton)
-      DispatchControl(focused, [](Control& c) { c.Click(); });
+      DispatchControl(focused, [this](Control& c) {
+        Report(UserAction::Kind::Click, &c);
+        c.Click();
+      });
     else
-      Dispatch([](Form& form) { form.PressEnter(); });
+      Dispatch([this](Form& form) {
+        Report(UserAction::Kind::Enter);
+        form.PressEnter();
+      });
     return true;
   }
   if (event->key() == Qt::Key_Escape) {
-    Dispatch([](Form& form) { form.PressEscape(); });
+    Dispatch([this](Form& form) {
+      Report(UserAction::Kind::Escape);
+      form.PressEscape();
+    });
     return true;
   }
   return false;
@@ -411,14 +437,20 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
       if (!syncing_ &&
           (control->Kind() == ControlKind::TextBox || control->Kind() == ControlKind::ComboBox) &&
           IsUserFocusChange(static_cast<QFocusEvent*>(event)->reason()))
-        DispatchControl(control, [](Control& c) { c.LostFocus(); });
+        DispatchControl(control, [this](Control& c) {
+          Report(UserAction::Kind::Type, &c);
+          c.LostFocus();
+        });
       break;
     case QEvent::MouseButtonRelease: {
       auto* mouse = static_cast<QMouseEvent*>(event);
       auto* widget = static_cast<QWidget*>(watched);
       if (control->Kind() == ControlKind::Picture && mouse->button() == Qt::LeftButton &&
           widget->rect().contains(mouse->position().toPoint()))
-        DispatchControl(control, [](Control& c) { c.Click(); });
+        DispatchControl(control, [this](Control& c) {
+          Report(UserAction::Kind::Click, &c);
+          c.Click();
+        });
       break;
     }
     default:
@@ -449,11 +481,13 @@ void FormWindow::keyPressEvent(QKeyEvent* event) {
 // hidden one would come back with what its last showing added); a form whose cancel button is
 // hidden or disabled stays.
 void FormWindow::Close() {
-  Dispatch([](Form& form) {
-    if (form.ActiveCancelButton() != nullptr)
+  Dispatch([this](Form& form) {
+    if (form.ActiveCancelButton() != nullptr) {
+      Report(UserAction::Kind::Escape);
       form.PressEscape();
-    else if (form.CancelButton().empty())
+    } else if (form.CancelButton().empty()) {
       form.Unload();
+    }
   });
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/forms/model/form.h"
+#include "platform/forms/model/user_actions.h"
 
 class QWidget;
 
@@ -80,6 +81,8 @@ class FormWindow : public QDialog {
   // Runs the action after the current Qt event is done, if the window still exists.
   void Post(const std::function<void(FormWindow&)>& action);
   void Close();
+  // Tells the user action observer what the user is about to do.
+  void Report(UserAction::Kind kind, Control* control = nullptr, int index = -1);
   QMargins FrameMargins() const;
   Control* ControlOf(QObject* widget) const;
 
@@ -87,6 +90,7 @@ class FormWindow : public QDialog {
   std::map<std::string, Item> items_;
   std::map<QObject*, Control*> byWidget_;
   bool syncing_ = false;
+  Control* edited_ = nullptr;     // the box typed into and not left since
   std::optional<QPoint> placed_;  // the model's position last applied
 };
 

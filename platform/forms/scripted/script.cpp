@@ -231,4 +231,19 @@ std::string Format(const Instruction& in) {
   return "";
 }
 
+std::string OneLine(const std::string& text) {
+  std::string line;
+  for (char c : text) {
+    if (c == '\n')
+      line += "\\n";
+    else if (c != '\r')
+      line += c;
+  }
+  return line;
+}
+
+std::string MessageComment(const std::string& title, const std::string& text) {
+  return "# message [" + OneLine(title) + "] " + OneLine(text);
+}
+
 }  // namespace forms::script

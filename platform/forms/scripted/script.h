@@ -34,4 +34,9 @@ std::string Quote(const std::string& text);
 
 const char* AnswerWord(Answer answer);
 
+// A text on one line for a comment: line breaks as "\n", carriage returns dropped.
+std::string OneLine(const std::string& text);
+// The comment that stands for a message box: "# message [TITLE] TEXT".
+std::string MessageComment(const std::string& title, const std::string& text);
+
 }  // namespace forms::script

@@ -8,7 +8,9 @@
 #include <utility>
 
 #include "platform/forms/model/form.h"
+#include "platform/forms/model/user_actions.h"
 #include "platform/forms/scripted/script.h"
+#include "platform/forms/scripted/script_actions.h"
 #include "platform/forms/scripted/script_numbers.h"
 
 namespace forms {
@@ -38,153 +40,27 @@ struct ScriptedBackend::Impl {
     Fail(source + ":" + std::to_string(in.line) + ": " + message, in.line, std::move(entries));
   }
 
-  Control& Find(Form& form, const Instruction& in) {
-    Control* control = form.FindControl(in.name);
-    if (control == nullptr) FailAt(in, form.Name() + " has no control " + in.name);
-    return *control;
-  }
-
-  void CheckUsable(Form& form, const Instruction& in, const Control& control) {
-    if (!control.Visible()) FailAt(in, form.Name() + "." + in.name + " is hidden");
-    if (!control.Enabled()) FailAt(in, form.Name() + "." + in.name + " is disabled");
-  }
-
   void Apply(Form& form, const Instruction& in);
   void DefaultAction(Form& form);
 };
 
-namespace {
-
-bool IsOneOf(ControlKind kind, std::initializer_list<ControlKind> kinds) {
-  for (ControlKind k : kinds)
-    if (k == kind) return true;
-  return false;
-}
-
-const char* KindName(ControlKind kind) {
-  switch (kind) {
-    case ControlKind::Picture:
-      return "a picture";
-    case ControlKind::ListBox:
-      return "a list box";
-    case ControlKind::ComboBox:
-      return "a combo box";
-    case ControlKind::TextBox:
-      return "a text box";
-    case ControlKind::Label:
-      return "a label";
-    case ControlKind::CommandButton:
-      return "a button";
-  }
-  return "a control";
-}
-
-// The transcript names an entry by its text where that is unambiguous, else by its number.
-Instruction SelectAsRecorded(const Control& list, int index, const Instruction& in) {
-  Instruction recorded = in;
-  const std::string& text = list.List(index);
-  bool byText = !text.empty() && text.find('\n') == std::string::npos;
-  for (int i = 0; byText && i < index; ++i)
-    if (list.List(i) == text) byText = false;
-  recorded.text = byText ? script::NumberForScript(text) : "";
-  recorded.index = byText ? -1 : index;
-  return recorded;
-}
-
-std::string OneLine(const std::string& text) {
-  std::string line;
-  for (char c : text) {
-    if (c == '\n')
-      line += "\\n";
-    else if (c != '\r')
-      line += c;
-  }
-  return line;
-}
-
-}  // namespace
-
 void ScriptedBackend::Impl::Apply(Form& form, const Instruction& in) {
-  using K = ControlKind;
-  switch (in.op) {
-    case Op::Click: {
-      Control& control = Find(form, in);
-      if (!IsOneOf(control.Kind(), {K::CommandButton, K::Picture, K::Label}))
-        FailAt(in, form.Name() + "." + in.name + " is " + KindName(control.Kind()) +
-                       ", which is not clicked (use select or type)");
-      CheckUsable(form, in, control);
-      Record(script::Format(in));
-      control.Click();
-      break;
-    }
-    case Op::Select: {
-      Control& control = Find(form, in);
-      if (!IsOneOf(control.Kind(), {K::ListBox, K::ComboBox}))
-        FailAt(in,
-               form.Name() + "." + in.name + " is " + KindName(control.Kind()) + ", not a list");
-      CheckUsable(form, in, control);
-      int index = in.index;
-      if (index < 0) {
-        for (int i = 0; i < control.ListCount() && index < 0; ++i)
-          if (control.List(i) == in.text) index = i;
-        const std::string shown = script::NumberForDialog(in.text);
-        for (int i = 0; i < control.ListCount() && index < 0; ++i)
-          if (control.List(i) == shown) index = i;
-        if (index < 0) {
-          std::vector<std::string> entries;
-          std::string listed;
-          for (int i = 0; i < control.ListCount(); ++i) {
-            entries.push_back(control.List(i));
-            listed += (i ? ", " : "") + script::Quote(control.List(i));
-          }
-          FailAt(in,
-                 form.Name() + "." + in.name + " has no entry " + script::Quote(in.text) +
-                     (entries.empty() ? " (it is empty)" : "; its entries: " + listed),
-                 std::move(entries));
-        }
-      } else if (index >= control.ListCount()) {
-        FailAt(in, form.Name() + "." + in.name + " has no entry #" + std::to_string(index) + " (" +
-                       std::to_string(control.ListCount()) + " entries)");
-      }
-      Record(script::Format(SelectAsRecorded(control, index, in)));
-      control.SetListIndex(index);
-      break;
-    }
-    case Op::Type: {
-      Control& control = Find(form, in);
-      if (!IsOneOf(control.Kind(), {K::TextBox, K::ComboBox}))
-        FailAt(in, form.Name() + "." + in.name + " is " + KindName(control.Kind()) +
-                       ", which takes no text");
-      CheckUsable(form, in, control);
-      Instruction recorded = in;
-      recorded.text = script::NumberForScript(in.text);
-      Record(script::Format(recorded));
-      control.SetText(script::NumberForDialog(in.text));
-      control.LostFocus();
-      break;
-    }
-    case Op::Enter:
-      Record("enter");
-      form.PressEnter();
-      break;
-    case Op::Escape:
-      Record("escape");
-      form.PressEscape();
-      break;
-    case Op::Dialog:
-    case Op::Answer:
-      break;  // not actions: never passed here
+  try {
+    ApplyAction(form, in, source, [this](const std::string& line) { Record(line); });
+  } catch (const ScriptError& e) {
+    Fail(e.what(), e.line, e.entries);
   }
 }
 
 void ScriptedBackend::Impl::DefaultAction(Form& form) {
-  if (form.ActiveDefaultButton() != nullptr) {
-    Record("enter");
+  const bool enter = form.ActiveDefaultButton() != nullptr;
+  Record(enter ? "enter" : "escape");
+  ReportUserAction(
+      MakeUserAction(enter ? UserAction::Kind::Enter : UserAction::Kind::Escape, &form));
+  if (enter)
     form.PressEnter();
-  } else {
-    Record("escape");
+  else
     form.PressEscape();
-  }
 }
 
 ScriptedBackend::ScriptedBackend() : impl_(std::make_unique<Impl>()) {}
@@ -237,7 +113,7 @@ void ScriptedBackend::RunModal(Form& form) {
 
 int ScriptedBackend::ShowMessageBox(const MessageBoxRequest& request) {
   Impl& d = *impl_;
-  d.Record("# message [" + OneLine(request.title) + "] " + OneLine(request.text));
+  d.Record(script::MessageComment(request.title, request.text));
   bool yesNo = request.buttons == MessageButtons::YesNo;
   script::Answer answer = yesNo
                               ? (request.defaultIsSecond ? script::Answer::No : script::Answer::Yes)
@@ -248,7 +124,7 @@ int ScriptedBackend::ShowMessageBox(const MessageBoxRequest& request) {
     if (yesNo == (in->answer == script::Answer::Ok))
       d.FailAt(*in, std::string("answer ") + script::AnswerWord(in->answer) + " to a message box " +
                         (yesNo ? "with Yes and No" : "with OK only") + ": " +
-                        OneLine(request.text));
+                        script::OneLine(request.text));
     answer = in->answer;
   }
   d.Record(std::string("answer ") + script::AnswerWord(answer));

@@ -51,7 +51,8 @@ class ScriptedBackend : public Backend {
 
   // The transcript so far, one line per event.
   const std::vector<std::string>& Transcript() const;
-  std::string TranscriptText() const;
+  std::string TranscriptText() const override;
+  bool KeepsTranscript() const override { return true; }
 
   struct Impl;
   ~ScriptedBackend() override;

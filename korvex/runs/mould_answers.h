@@ -1,0 +1,43 @@
+// The mould command's answers as the host writes and changes them: the plate steps of each mould
+// type in the order their dialogs come, numbers as the dialogs read them, and a recorded transcript
+// with some answers changed (type, size, position, gaps, a plate's thickness) while every other
+// answer — the texts of each plate, the answers to message boxes — stays as recorded.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace korvex::runs {
+
+// The plate steps of mould type 1, 2 or 3, in the order their dialogs come.
+const std::vector<int>& PlateSteps(int type);
+
+// A number given on the command line ("." as separator); false for anything else (also inf, nan).
+bool ParseNumber(const std::string& text, double& value);
+// "A,B" as two numbers.
+bool ParsePair(const std::string& text, double& a, double& b);
+// A number as answers scripts and transcripts write it: shortest form, "." in every locale (the
+// scripted back end shows it to the dialogs in the user's own spelling).
+std::string ScriptNumber(double value);
+
+struct MouldChanges {
+  std::optional<int> type;
+  std::optional<std::string> size;                // the size code, as the size list shows it
+  std::optional<std::pair<double, double>> at;    // X, Y in millimetres
+  std::optional<std::pair<double, double>> gaps;  // B4, B5 in millimetres
+  std::map<int, double> thickness;                // plate step -> millimetres
+};
+
+// The recorded transcript of a mould command with the changes made. Throws std::runtime_error
+// when the transcript is not of a mould command (no type chosen, no size dialog) or a thickness
+// names a step the mould type does not have.
+std::string EditMouldTranscript(const std::string& transcript, const MouldChanges& changes);
+
+// What a mould command's transcript chose, for a label ("296_346, type 1"); "" when it is not a
+// mould command's.
+std::string DescribeMouldRun(const std::string& transcript);
+
+}  // namespace korvex::runs

@@ -1,0 +1,90 @@
+// Changing the answers of a recorded mould run: each change lands in its own dialog before the
+// action that closed it, every other answer stays, and a change of type keeps each plate's
+// answers where the new type has that plate step.
+#include <gtest/gtest.h>
+
+#include "korvex/runs/mould_answers.h"
+
+namespace korvex::runs {
+namespace {
+
+// A type-1 run as a user answered it: the options opened, the third plate at 36 with its own
+// description, a message box answered after the last plate.
+constexpr const char* kRecorded =
+    "dialog FrmChoice\nclick Image1\n"
+    "dialog FrmMould\nselect List1 \"296_346\"\nclick CmdOpt\ntype Text1 \"5\"\nclick CmdOk\n"
+    "dialog FrmSpess\nclick CmdOk\n"
+    "dialog FrmSpess\nclick CmdOk\n"
+    "dialog FrmSpess\nselect List1 \"36\"\nselect Combo1 \"Plate B\"\nclick CmdOk\n"
+    "dialog FrmSpess\nclick CmdOk\n"
+    "dialog FrmSpess\nclick CmdOk\n"
+    "dialog FrmSpess\nclick CmdOk\n"
+    "dialog FrmSpess\nclick CmdOk\nanswer yes\n";
+
+std::string Plate(const std::string& lines = "") {
+  return "dialog FrmSpess\n" + lines + "click CmdOk\n";
+}
+
+TEST(MouldAnswers, EachChangeReplacesItsAnswerAndKeepsTheRest) {
+  const std::string head = "dialog FrmChoice\nclick Image1\n";
+  const std::string plate3 = Plate("select List1 \"36\"\nselect Combo1 \"Plate B\"\n");
+  struct Case {
+    const char* what;
+    MouldChanges changes;
+    std::string expected;
+  };
+  MouldChanges size, thickness, place, type;
+  size.size = "346_396";
+  thickness.thickness[40] = 46;
+  thickness.thickness[30] = 27;
+  place.at = {10, -20.5};
+  place.gaps = {0, 3};
+  type.type = 2;
+  const Case cases[] = {
+      {"size", size,
+       head +
+           "dialog FrmMould\nselect List1 \"346_396\"\nclick CmdOpt\ntype Text1 \"5\"\nclick "
+           "CmdOk\n" +
+           Plate() + Plate() + plate3 + Plate() + Plate() + Plate() + Plate() + "answer yes\n"},
+      {"thickness", thickness,
+       head +
+           "dialog FrmMould\nselect List1 \"296_346\"\nclick CmdOpt\ntype Text1 \"5\"\nclick "
+           "CmdOk\n" +
+           Plate() + Plate() + Plate("select Combo1 \"Plate B\"\nselect List1 \"27\"\n") +
+           Plate("select List1 \"46\"\n") + Plate() + Plate() + Plate() + "answer yes\n"},
+      {"position and gaps", place,
+       head +
+           "dialog FrmMould\nselect List1 \"296_346\"\nclick CmdOpt\ntype Text1 \"10\"\n"
+           "type Text2 \"-20.5\"\ntype Text3 \"0\"\ntype Text4 \"3\"\nclick CmdOk\n" +
+           Plate() + Plate() + plate3 + Plate() + Plate() + Plate() + Plate() + "answer yes\n"},
+      // Type 1 steps 10 20 30 40 50 70 60 become 10 30 40 80 70 60: step 30 keeps its answers,
+      // 80 is new.
+      {"type", type,
+       "dialog FrmChoice\nclick Image2\n"
+       "dialog FrmMould\nselect List1 \"296_346\"\nclick CmdOpt\ntype Text1 \"5\"\nclick CmdOk\n" +
+           Plate() + plate3 + Plate() + Plate() + Plate() + Plate() + "answer yes\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(EditMouldTranscript(kRecorded, c.changes), c.expected);
+  }
+  EXPECT_EQ(DescribeMouldRun(kRecorded), "296_346, type 1");
+}
+
+TEST(MouldAnswers, ATranscriptOfAnotherCommandOrAStepTheTypeLacksIsRefused) {
+  MouldChanges none;
+  EXPECT_THROW(EditMouldTranscript("dialog FrmOther\nclick CmdOk\n", none), std::runtime_error);
+  EXPECT_EQ(DescribeMouldRun("dialog FrmOther\nclick CmdOk\n"), "");
+  MouldChanges step20;
+  step20.type = 3;
+  step20.thickness[20] = 27;
+  try {
+    EditMouldTranscript(kRecorded, step20);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "mould type 3 has no plate step 20 (thickness 27)");
+  }
+}
+
+}  // namespace
+}  // namespace korvex::runs
