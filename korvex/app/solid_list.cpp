@@ -15,12 +15,6 @@ constexpr int kTagRole = Qt::UserRole + 1;
 constexpr std::array<const char*, 5> kKeys = {"DESCRIPTION", "DIMENSION", "MATERIAL", "TREATMENT",
                                               "CODE"};
 
-const AttributeData* BomRecord(const SolidEntity& solid) {
-  for (auto it = solid.records.rbegin(); it != solid.records.rend(); ++it)
-    if (it->className == "MOULD") return &*it;
-  return nullptr;
-}
-
 }  // namespace
 
 SolidList::SolidList(QWidget* parent) : QTreeWidget(parent) {
@@ -54,7 +48,7 @@ void SolidList::Refresh(const Document& doc) {
       item->setText(2, QString::number(position->second));
       item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     }
-    if (const AttributeData* record = BomRecord(*solid)) {
+    if (const AttributeData* record = solid->MouldRecord()) {
       for (std::size_t k = 0; k < kKeys.size(); ++k)
         if (const std::string* text = record->Text(kKeys[k]))
           item->setText(3 + static_cast<int>(k), QString::fromStdString(*text).trimmed());

@@ -5,19 +5,11 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "korvex/io/bom_files.h"
 #include "korvex/io/file_write.h"
 
 namespace korvex::drawings {
 namespace {
-
-std::string CsvField(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
 
 // Dividing by the power of ten (not multiplying by its inverse) gives the double nearest the
 // decimal, which prints as that decimal.
@@ -64,11 +56,11 @@ std::string HolesCsv(const std::vector<Plate>& plates) {
   for (const Plate& p : plates)
     for (const NumberedHole& n : p.holes.holes) {
       const Hole& h = n.hole;
-      csv += CsvField(p.Code()) + "," + std::to_string(p.solid->tag) + "," + CsvField(n.Label());
+      csv += CsvText(p.Code()) + "," + std::to_string(p.solid->tag) + "," + CsvText(n.Label());
       for (double v : n.at) csv += "," + Mm(v);
       for (double v : h.direction) csv += "," + Mm(v);
-      csv += "," + CsvField(KindName(h.kind)) + "," + CsvField(SectionsText(h)) + "," +
-             Mm(h.Depth()) + "," + Mm(h.pointAngle) + "," + CsvField(h.thread) + "," +
+      csv += "," + CsvText(KindName(h.kind)) + "," + CsvText(SectionsText(h)) + "," +
+             Mm(h.Depth()) + "," + Mm(h.pointAngle) + "," + CsvText(h.thread) + "," +
              Mm(h.threadDepth) + "\r\n";
     }
   return csv;

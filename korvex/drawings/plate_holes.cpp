@@ -44,12 +44,6 @@ std::string TypeKey(const Hole& h) {
 
 }  // namespace
 
-const AttributeData* MouldRecord(const SolidEntity& solid) {
-  for (auto it = solid.records.rbegin(); it != solid.records.rend(); ++it)
-    if (it->className == "MOULD") return &*it;
-  return nullptr;
-}
-
 std::string ScrewSize(const std::string& dimension) {
   std::size_t i = dimension.find_first_not_of(' ');
   if (i == std::string::npos || dimension[i] != 'M') return "";
@@ -64,7 +58,7 @@ std::string ScrewSize(const std::string& dimension) {
 std::vector<Screw> FindScrews(const Document& doc) {
   std::vector<Screw> screws;
   for (const SolidPtr& s : doc.Solids()) {
-    const AttributeData* record = MouldRecord(*s);
+    const AttributeData* record = s->MouldRecord();
     const std::string* dimension = record ? record->Text("DIMENSION") : nullptr;
     if (!dimension) continue;
     Screw screw;

@@ -12,9 +12,6 @@
 
 namespace korvex::drawings {
 
-// The solid's last "MOULD" record (the one the bill of materials reads), or null.
-const AttributeData* MouldRecord(const SolidEntity& solid);
-
 // A screw of the drawing: a solid whose "MOULD" DIMENSION reads "M <size> ...", with its axis.
 struct Screw {
   RoundAxis axis;

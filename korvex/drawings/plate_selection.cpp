@@ -45,7 +45,7 @@ std::vector<Plate> SelectPlates(const Document& doc, const PlateSelection& selec
     Plate p;
     p.solid = s;
     // The texts are the solid's own: two plates may share a code but not a description.
-    const AttributeData* record = MouldRecord(*s);
+    const AttributeData* record = s->MouldRecord();
     for (const char* key : kBomKeys) {
       const std::string* value = record ? record->Text(key) : nullptr;
       p.texts.push_back(value ? *value : std::string());

@@ -19,6 +19,12 @@ const std::string* AttributeData::Text(std::string_view key) const {
   return nullptr;
 }
 
+const AttributeData* SolidEntity::MouldRecord() const {
+  for (auto it = records.rbegin(); it != records.rend(); ++it)
+    if (it->className == "MOULD") return &*it;
+  return nullptr;
+}
+
 const std::string* SolidEntity::Code() const {
   for (auto it = records.rbegin(); it != records.rend(); ++it)
     if (it->className == "MOULD")

@@ -65,6 +65,8 @@ struct SolidEntity {
   std::shared_ptr<const CoaxialForm> coaxial;  // null unless known; reset on every shape change
   std::shared_ptr<const Recipe> recipe;        // null for a loaded solid
 
+  // The last "MOULD" record (the one the bill of materials and the drawings read), or null.
+  const AttributeData* MouldRecord() const;
   // The "CODE" text of the last "MOULD" record, or null.
   const std::string* Code() const;
 };

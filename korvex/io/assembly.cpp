@@ -136,19 +136,13 @@ TopoDS_Shape LocalCopy(const SolidEntity& solid, const gp_Trsf& frame) {
 
 }  // namespace
 
-const AttributeData* BillOfMaterialsRecord(const SolidEntity& solid) {
-  for (auto it = solid.records.rbegin(); it != solid.records.rend(); ++it)
-    if (it->className == "MOULD") return &*it;
-  return nullptr;
-}
-
 Assembly MakeAssembly(const Document& doc) {
   Assembly assembly;
   // Candidates for sharing: same texts, layer and colour; each with the signatures of its parts.
   using Key = std::tuple<std::vector<std::pair<std::string, std::string>>, std::int16_t, int>;
   std::map<Key, std::vector<std::pair<std::size_t, Signature>>> candidates;
   for (const SolidPtr& s : doc.Solids()) {
-    const AttributeData* record = BillOfMaterialsRecord(*s);
+    const AttributeData* record = s->MouldRecord();
     const gp_Trsf frame = Frame(*s);
     AssemblyInstance instance{0, frame, {}, s->tag, record};
     std::vector<std::pair<std::size_t, Signature>>* sharing = nullptr;

@@ -45,7 +45,4 @@ struct Assembly {
 // records, so the drawing must outlive the assembly.
 Assembly MakeAssembly(const Document& doc);
 
-// The solid's last "MOULD" record, or null.
-const AttributeData* BillOfMaterialsRecord(const SolidEntity& solid);
-
 }  // namespace korvex

@@ -14,12 +14,6 @@
 namespace korvex {
 namespace {
 
-const AttributeData* MouldRecord(const SolidEntity& solid) {
-  for (auto it = solid.records.rbegin(); it != solid.records.rend(); ++it)
-    if (it->className == "MOULD") return &*it;
-  return nullptr;
-}
-
 std::string TextOf(const AttributeData& record, const char* key) {
   const std::string* text = record.Text(key);
   return text ? *text : std::string();
@@ -49,7 +43,7 @@ Grouped Group(const Document& doc) {
   Grouped g;
   std::map<std::string, std::size_t> byCode;
   for (const SolidPtr& s : doc.Solids()) {
-    const AttributeData* record = MouldRecord(*s);
+    const AttributeData* record = s->MouldRecord();
     if (!record) continue;
     auto [it, isNew] = byCode.emplace(TextOf(*record, "CODE"), g.rows.size());
     if (isNew) {
@@ -70,7 +64,7 @@ Grouped Group(const Document& doc) {
 void Describe(BomRow& row, const std::vector<const SolidEntity*>& solids) {
   std::vector<std::string> descriptions, cuts;
   for (const SolidEntity* s : solids) {
-    const AttributeData* r = MouldRecord(*s);
+    const AttributeData* r = s->MouldRecord();
     descriptions.push_back(TextOf(*r, "DESCRIPTION"));
     const auto cut = CutToLength(TextOf(*r, "DIMENSION"), TextOf(*r, "CODE"));
     if (cut && std::find(cuts.begin(), cuts.end(), *cut) == cuts.end()) cuts.push_back(*cut);
