@@ -7,7 +7,7 @@
 #
 # As a script: cmake -DROOT=<folder holding the plug-in's folders> "-DORDER=low;...;high"
 #              -P cmake/IncludeRules.cmake
-set(FENDREL_FOLDER_ORDER)
+set(FENDREL_FOLDER_ORDER core catalogue components command shell)
 
 function(fendrel_check_includes root)
   set(order ${ARGN})

@@ -7,8 +7,8 @@
 
 #include "cad/check.h"
 #include "fendrel/catalogue/catalogue.h"
-#include "fendrel/shell/message_numbers.h"
-#include "fendrel/shell/messages.h"
+#include "fendrel/core/message_numbers.h"
+#include "fendrel/core/messages.h"
 #include "platform/forms/model/backend.h"
 
 namespace fendrel {

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fendrel/shell/command_state.h"
-#include "fendrel/shell/message_numbers.h"
+#include "fendrel/core/command_state.h"
+#include "fendrel/core/message_numbers.h"
 
 namespace fendrel {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "fendrel/shell/command_state.h"
+#include "fendrel/core/command_state.h"
 
 namespace fendrel {
 

@@ -8,7 +8,7 @@
 
 #include "fendrel/components/catalogue_lookup.h"
 #include "fendrel/components/crossing_order.h"
-#include "fendrel/shell/message_numbers.h"
+#include "fendrel/core/message_numbers.h"
 
 namespace fendrel {
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "fendrel/catalogue/catalogue.h"  // OpenCatalogue, which every driver runs first
-#include "fendrel/shell/command_state.h"
+#include "fendrel/core/command_state.h"
 
 namespace fendrel {
 

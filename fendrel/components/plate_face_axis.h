@@ -3,7 +3,7 @@
 // the plate's thickness, without searching the plate stack.
 #pragma once
 
-#include "fendrel/shell/command_state.h"
+#include "fendrel/core/command_state.h"
 
 namespace fendrel {
 

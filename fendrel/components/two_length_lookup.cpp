@@ -2,7 +2,7 @@
 #include "fendrel/components/two_length_lookup.h"
 
 #include "fendrel/components/catalogue_lookup.h"
-#include "fendrel/shell/message_numbers.h"
+#include "fendrel/core/message_numbers.h"
 
 namespace fendrel {
 

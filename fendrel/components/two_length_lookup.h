@@ -3,9 +3,9 @@
 // plate and a second length, listed for that fixing length, that fits into the target plate.
 #pragma once
 
-#include "fendrel/components/pin_values.h"
-#include "fendrel/shell/command_state.h"
-#include "fendrel/shell/message_numbers.h"
+#include "fendrel/core/command_state.h"
+#include "fendrel/core/message_numbers.h"
+#include "fendrel/core/pin_values.h"
 
 namespace fendrel {
 

@@ -1,15 +1,15 @@
 // The Z00 family: driver, lookup and builder.
 #include "fendrel/components/z00.h"
 
-#include "fendrel/build/bom_record.h"
-#include "fendrel/build/number_text.h"
-#include "fendrel/build/principale.h"
 #include "fendrel/components/pin_geometry.h"
 #include "fendrel/components/pin_lookup.h"
 #include "fendrel/components/placement_core.h"
 #include "fendrel/components/two_length_lookup.h"
-#include "fendrel/shell/message_numbers.h"
-#include "fendrel/shell/messages.h"
+#include "fendrel/core/bom_record.h"
+#include "fendrel/core/layer_placement.h"
+#include "fendrel/core/message_numbers.h"
+#include "fendrel/core/messages.h"
+#include "fendrel/core/number_text.h"
 
 namespace fendrel {
 namespace {

@@ -2,15 +2,15 @@
 #include "fendrel/components/z11.h"
 
 #include "cad/check.h"
-#include "fendrel/build/bom_record.h"
-#include "fendrel/build/number_text.h"
-#include "fendrel/build/principale.h"
 #include "fendrel/components/catalogue_lookup.h"
 #include "fendrel/components/pin_geometry.h"
 #include "fendrel/components/placement_core.h"
 #include "fendrel/components/plate_face_axis.h"
-#include "fendrel/shell/message_numbers.h"
-#include "fendrel/shell/messages.h"
+#include "fendrel/core/bom_record.h"
+#include "fendrel/core/layer_placement.h"
+#include "fendrel/core/message_numbers.h"
+#include "fendrel/core/messages.h"
+#include "fendrel/core/number_text.h"
 
 namespace fendrel {
 namespace {

@@ -1,14 +1,14 @@
 // The Z41 family: driver, lookup and builder.
 #include "fendrel/components/z41.h"
 
-#include "fendrel/build/bom_record.h"
-#include "fendrel/build/number_text.h"
 #include "fendrel/components/catalogue_lookup.h"
 #include "fendrel/components/pin_geometry.h"
 #include "fendrel/components/pin_lookup.h"
 #include "fendrel/components/placement_core.h"
-#include "fendrel/shell/message_numbers.h"
-#include "fendrel/shell/messages.h"
+#include "fendrel/core/bom_record.h"
+#include "fendrel/core/message_numbers.h"
+#include "fendrel/core/messages.h"
+#include "fendrel/core/number_text.h"
 
 namespace fendrel {
 namespace {

@@ -2,7 +2,7 @@
 // start of a mould command, and the reset at the end of every command.
 #pragma once
 
-#include "fendrel/shell/command_state.h"
+#include "fendrel/core/command_state.h"
 
 namespace fendrel {
 

@@ -1,7 +1,7 @@
 // The list follows the message constants of message_numbers.h.
 #include "fendrel/shell/messages_in_use.h"
 
-#include "fendrel/shell/messages.h"
+#include "fendrel/core/messages.h"
 
 namespace fendrel {
 

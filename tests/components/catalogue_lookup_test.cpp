@@ -7,7 +7,7 @@
 #include "component_fixture.h"
 #include "fendrel/components/catalogue_lookup.h"
 #include "fendrel/components/placement_core.h"
-#include "fendrel/shell/message_numbers.h"
+#include "fendrel/core/message_numbers.h"
 
 namespace fendrel {
 namespace {
