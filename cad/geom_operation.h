@@ -5,11 +5,11 @@
 //   71 OpAxisCrossings: entities {plane}; solids {...}. The half-line from the plane's origin along
 //                       its normal; every face crossing at parameter >= 0 (within tolerance),
 //                       nearest first, one crossing per solid per level (a ray through an edge is
-//                       one crossing). Results: one crossing object per crossing, exposing its solid
-//                       as the property "body"; ResultEntities: the plane of each crossed face, in
-//                       the same order. Where two solids touch, their crossings at the shared level
-//                       come in either order. A ray down an existing hole crosses nothing of that
-//                       solid there.
+//                       one crossing). Results: one crossing object per crossing, exposing its
+//                       solid as the property "body"; ResultEntities: the plane of each crossed
+//                       face, in the same order. Where two solids touch, their crossings at the
+//                       shared level come in either order. A ray down an existing hole crosses
+//                       nothing of that solid there.
 // Failed() is true when the inputs do not fit the code or the kernel fails; results are then empty.
 #pragma once
 

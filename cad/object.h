@@ -46,8 +46,8 @@ inline Variant Object::GetProperty(std::string_view name) {
   throw DispatchError(std::string(ClassName()) + " has no property \"" + std::string(name) + "\"");
 }
 inline void Object::SetProperty(std::string_view name, const Variant&) {
-  throw DispatchError(std::string(ClassName()) + " has no settable property \"" + std::string(name) +
-                      "\"");
+  throw DispatchError(std::string(ClassName()) + " has no settable property \"" +
+                      std::string(name) + "\"");
 }
 inline Variant Object::Invoke(std::string_view name, std::vector<Variant>&) {
   throw DispatchError(std::string(ClassName()) + " has no method \"" + std::string(name) + "\"");

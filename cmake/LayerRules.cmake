@@ -18,3 +18,8 @@ endfunction()
 
 fendrel_check_links(fendrel cad kxcom kxforms dao)
 fendrel_check_links(parvane cad kxcom kxforms kxforms_qt)
+
+include(${CMAKE_CURRENT_LIST_DIR}/IncludeRules.cmake)
+if(FENDREL_FOLDER_ORDER)
+  fendrel_check_includes(${PROJECT_SOURCE_DIR}/fendrel ${FENDREL_FOLDER_ORDER})
+endif()

@@ -7,8 +7,8 @@
 
 #include "cad/check.h"
 #include "fendrel/catalogue/catalogue.h"
-#include "fendrel/components/pin_messages.h"
-#include "fendrel/shell/messages.h"
+#include "fendrel/core/message_numbers.h"
+#include "fendrel/core/messages.h"
 #include "platform/forms/model/backend.h"
 
 namespace fendrel {
@@ -51,15 +51,15 @@ namespace {
 // The messages after which the part is not placed (the others warn, and the part is placed).
 bool LeavesThePartOut(int message) {
   switch (message) {
-    case kMsgEmptyTable:
-    case kMsgEmptyLinkTable:
-    case kMsgNoCatalogueRow:
-    case kMsgNoRuleRow:
-    case kMsgAxisNotInStack:
-    case kMsgNoFixingLength:
-    case kMsgNoLengthListed:
-    case kMsgNoScrewWithinDepth:
-    case kMsgNoScrewLinkRow:
+    case msg::kEmptyFamilyTable:
+    case msg::kEmptyLinkTable:
+    case msg::kNoCatalogueRow:
+    case msg::kNoRuleRow:
+    case msg::kAxisNotInStack:
+    case msg::kNoFixingLength:
+    case msg::kNoLengthListed:
+    case msg::kNoScrewWithinDepth:
+    case msg::kNoScrewLinkRow:
       return true;
     default:
       return false;
@@ -83,7 +83,7 @@ bool OpenPartTable(CommandState& s) {
   KX_CHECK(s.CatalogueDatabase, "OpenCatalogue runs before a family lookup");
   s.PartRecordset = s.CatalogueDatabase->OpenRecordset(s.PartTable, dao::kSnapshot);
   if (s.PartRecordset->RecordCount() < 1) {
-    BeepAndShow(s, kMsgEmptyTable);
+    BeepAndShow(s, msg::kEmptyFamilyTable, "(" + s.PartTable + ")");
     return false;
   }
   return true;
@@ -94,7 +94,7 @@ bool OpenFamilyTables(CommandState& s, RuleTables& rule) {
   if (!s.PartLinkTable.empty()) {
     s.LinkRecordset = s.CatalogueDatabase->OpenRecordset(s.PartLinkTable, dao::kSnapshot);
     if (s.LinkRecordset->RecordCount() < 1) {
-      BeepAndShow(s, kMsgEmptyLinkTable);
+      BeepAndShow(s, msg::kEmptyLinkTable, "(" + s.PartLinkTable + ")");
       return false;
     }
   }
@@ -102,7 +102,7 @@ bool OpenFamilyTables(CommandState& s, RuleTables& rule) {
     rule.RuleDatabase = dao::DBEngine.Workspaces(0).OpenDatabase(PluginPath(s, s.RuleDbPath));
     rule.RuleRecordset = rule.RuleDatabase->OpenRecordset(s.RuleTable, dao::kSnapshot);
     if (rule.RuleRecordset->RecordCount() < 1) {
-      BeepAndShow(s, kMsgEmptyTable);
+      BeepAndShow(s, msg::kEmptyFamilyTable, "(" + s.RuleTable + ")");
       return false;
     }
   }
@@ -121,8 +121,8 @@ bool FindKeyedRow(CommandState& s, dao::Recordset& recordset, std::string_view k
 
 bool OpenSizeRows(CommandState& s, RuleTables& rule, std::string_view keyField, double size) {
   if (!OpenFamilyTables(s, rule)) return false;
-  if (!FindKeyedRow(s, *s.PartRecordset, keyField, size, kMsgNoCatalogueRow)) return false;
-  return FindKeyedRow(s, *rule.RuleRecordset, "RD1", size, kMsgNoRuleRow);
+  if (!FindKeyedRow(s, *s.PartRecordset, keyField, size, msg::kNoCatalogueRow)) return false;
+  return FindKeyedRow(s, *rule.RuleRecordset, "RD1", size, msg::kNoRuleRow);
 }
 
 double FieldValue(const dao::Recordset& recordset, std::string_view field) {

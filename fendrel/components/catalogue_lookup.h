@@ -13,16 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "fendrel/shell/command_state.h"
+#include "fendrel/core/command_state.h"
+#include "fendrel/core/message_numbers.h"
 
 namespace fendrel {
-
-// Message numbers of the lookups.
-inline constexpr int kMsgEmptyTable = 951;      // catalogue or rule table without rows
-inline constexpr int kMsgEmptyLinkTable = 952;  // link table without rows
-inline constexpr int kMsgNoCatalogueRow = 961;  // catalogue table has no row for the size
-inline constexpr int kMsgNoRuleRow = 962;       // rule table has no row for the size
-inline constexpr int kMsgAxisNotInStack = 959;  // the part's axis misses its plates
 
 // A number as written inside a search criterion: shortest decimal form with at most 15 significant
 // digits, "." whatever the locale, no exponent, no leading blank, "0." before fractions:
@@ -39,19 +33,20 @@ struct RuleTables {
   std::shared_ptr<dao::Recordset> RuleRecordset;
 };
 
-// PartRecordset = PartTable. An empty table: beep, message 951, false.
+// PartRecordset = PartTable. An empty table: beep, message 951 with the table in brackets, false.
 bool OpenPartTable(CommandState& s);
 
 // PartRecordset = PartTable; LinkRecordset = PartLinkTable and rule.RuleRecordset = RuleTable of a
 // fresh open of the plug-in's folder + RuleDbPath, each only when its name is not empty. An empty
-// catalogue or rule table: beep, message 951, false; an empty link table: beep, message 952, false.
+// catalogue or rule table: beep, message 951, false; an empty link table: beep, message 952, false;
+// either message is followed by the table in brackets ("... (Z11_Link)").
 // A missing file, table or field is a dao::Error for the command to report.
 bool OpenFamilyTables(CommandState& s, RuleTables& rule);
 
 // Positions `recordset` on the first row whose `keyField` equals `size` (criterion keyField + " = "
 // + PlainNumber(size)). When no row matches: beep, the text of message `message` followed by the
-// table and the criterion in brackets ("... (Z11, D1 = 20)"), false. Use kMsgNoCatalogueRow for
-// catalogue tables and kMsgNoRuleRow for rule tables.
+// table and the criterion in brackets ("... (Z11, D1 = 20)"), false. Use msg::kNoCatalogueRow for
+// catalogue tables and msg::kNoRuleRow for rule tables.
 bool FindKeyedRow(CommandState& s, dao::Recordset& recordset, std::string_view keyField,
                   double size, int message);
 // OpenFamilyTables, then PartRecordset on the row whose `keyField` is `size` and the rule

@@ -24,7 +24,7 @@ std::optional<PocketAndClearance> StartHeadedEnvelope(CommandState& s, double po
   pieces.Pocket = CylinderAtOrigin(s, pocketDiameter / 2, pocketDepth);
   if (!pieces.Pocket) return std::nullopt;
   SetDirZAlong(s);
-  pieces.Clearance = CylinderAtOrigin(s, clearanceDiameter / 2, s.ExtraDepth);
+  pieces.Clearance = CylinderAtOrigin(s, clearanceDiameter / 2, s.ExtraDepthMm);
   if (!pieces.Clearance) return std::nullopt;
   return pieces;
 }
@@ -70,12 +70,12 @@ std::optional<DrilledHole> MakeSteppedPinHole(CommandState& s, double D1, double
   const double r = holeDiameter / 2;
   if (s.FirstLength == 0) {
     SetDirZAlong(s);
-    DrilledHole hole{CylinderAtOrigin(s, r, s.ExtraDepth + targetThickness), nullptr};
+    DrilledHole hole{CylinderAtOrigin(s, r, s.ExtraDepthMm + targetThickness), nullptr};
     if (!hole.Drilling) return std::nullopt;
     return hole;
   }
   const double t = std::tan(drill);
-  const double apex = s.ExtraDepth + s.FirstLength + D1 / 2;
+  const double apex = s.ExtraDepthMm + s.FirstLength + D1 / 2;
   return MakeBlindHole(s, r, apex - t * r, apex, t * r, point);
 }
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "fendrel/shell/command_state.h"
+#include "fendrel/core/command_state.h"
 
 namespace fendrel {
 
@@ -24,7 +24,7 @@ struct DrillAngles {
 DrillAngles DrillAnglesInModelUnits(CommandState& s);
 
 // The first pieces of a headed pin's envelope (Z011, Z03): at the insertion point, inside a new
-// geometry bracket, the head pocket and the clearance down to the target plate (ExtraDepth), both
+// geometry bracket, the head pocket and the clearance down to the target plate (ExtraDepthMm), both
 // along the axis. Nothing when a primitive failed.
 struct PocketAndClearance {
   std::shared_ptr<cad::Solid> Pocket, Clearance;
@@ -61,9 +61,9 @@ std::optional<DrilledHole> MakeBlindHole(CommandState& s, double radius, double 
                                          double apexDepth, double pointHeight, double pointAngle);
 
 // The hole of a stepped pin (Z03, Z00) from the insertion point, with OriginPoint there: through
-// to the target plate's far face (depth ExtraDepth + targetThickness) when FirstLength is 0,
-// otherwise blind to depth ExtraDepth + FirstLength + D1/2, the apex of a drill point of half-angle
-// `point` whose height is tan(drill) x holeDiameter/2.
+// to the target plate's far face (depth ExtraDepthMm + targetThickness) when FirstLength is 0,
+// otherwise blind to depth ExtraDepthMm + FirstLength + D1/2, the apex of a drill point of
+// half-angle `point` whose height is tan(drill) x holeDiameter/2.
 std::optional<DrilledHole> MakeSteppedPinHole(CommandState& s, double D1, double holeDiameter,
                                               double targetThickness, double drill, double point);
 

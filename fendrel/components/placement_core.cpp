@@ -8,9 +8,20 @@
 
 #include "fendrel/components/catalogue_lookup.h"
 #include "fendrel/components/crossing_order.h"
+#include "fendrel/core/message_numbers.h"
 
 namespace fendrel {
 namespace {
+
+// What message 959 is about: the plate whose solid is the target, or the solid's tag when it is
+// none of the plate records.
+std::string TargetName(const CommandState& s, const cad::Solid& target) {
+  for (int p = 1; p <= kPlateCount; ++p) {
+    const PlateRecord& plate = s.PlateRecords[p];
+    if (plate.Solid && plate.Solid->Tag() == target.Tag()) return "(plate " + plate.Code + ")";
+  }
+  return "(solid " + std::to_string(target.Tag()) + ")";
+}
 
 std::shared_ptr<cad::CadList> NewList(int sizeHint, int kind) {
   auto list = NewHost<cad::CadList>();
@@ -178,7 +189,7 @@ bool LocateInStack(CommandState& s, cad::Solid& RefSolid, cad::Solid& TargetSoli
     }
 
     if (found == 0) {
-      BeepAndShow(s, kMsgAxisNotInStack);
+      BeepAndShow(s, msg::kAxisNotInStack, TargetName(s, TargetSolid));
       return false;
     }
     if (found < 0) {
@@ -187,23 +198,23 @@ bool LocateInStack(CommandState& s, cad::Solid& RefSolid, cad::Solid& TargetSoli
       continue;
     }
     if (keptCount != s.PositionCount) {
-      BeepAndShow(s, kMsgAxisNotInStack);
+      BeepAndShow(s, msg::kAxisNotInStack, TargetName(s, TargetSolid));
       return false;
     }
     for (int i = 1; i + 1 <= s.PositionCount; i += 2) {
       if (kept[static_cast<std::size_t>(i - 1)] != kept[static_cast<std::size_t>(i)]) {
-        BeepAndShow(s, kMsgAxisNotInStack);
+        BeepAndShow(s, msg::kAxisNotInStack, TargetName(s, TargetSolid));
         return false;
       }
     }
   }
 
   // Entries above PositionCount - 1 keep what earlier components wrote; the array grows as needed.
-  if (static_cast<int>(s.PlateThickness.size()) < s.PositionCount)
-    s.PlateThickness.resize(s.PositionCount, 0.0);
+  if (static_cast<int>(s.CrossedThicknessModel.size()) < s.PositionCount)
+    s.CrossedThicknessModel.resize(s.PositionCount, 0.0);
   for (int i = 1; i <= s.PositionCount - 1; ++i)
-    s.PlateThickness[i] = PlaneDistance(faceList->Item(i), faceList->Item(i + 1));
-  s.ExtraDepth = PlaneDistance(faceList->Item(1), faceList->Item(s.PlateIndex - 1));
+    s.CrossedThicknessModel[i] = PlaneDistance(faceList->Item(i), faceList->Item(i + 1));
+  s.ExtraDepthModel = PlaneDistance(faceList->Item(1), faceList->Item(s.PlateIndex - 1));
   return true;
 }
 

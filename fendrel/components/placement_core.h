@@ -5,7 +5,9 @@
 //
 // Units: the insertion point and every catalogue value stay in millimetres in the caller's
 // variables; a routine that hands them to the host converts them in place just before and back
-// right after. What LocateInStack measures (PlateThickness, ExtraDepth) is in model units.
+// right after. What LocateInStack measures is in model units and says so in its names
+// (CrossedThicknessModel, ExtraDepthModel); a lookup takes millimetre copies (ExtraDepthMm,
+// TargetThicknessMm).
 #pragma once
 
 #include <functional>
@@ -15,7 +17,7 @@
 #include <vector>
 
 #include "fendrel/catalogue/catalogue.h"  // OpenCatalogue, which every driver runs first
-#include "fendrel/shell/command_state.h"
+#include "fendrel/core/command_state.h"
 
 namespace fendrel {
 
@@ -70,13 +72,13 @@ AxisVector ReadAxisVector(CommandState& s);
 // converted in place and back) and runs along Z with the sign of Dir; when it does not meet the
 // target plate it is reversed once. Fills ComponentAxis (the axis as finally used), PositionList
 // (the crossings, the two of each plate adjacent), PositionCount (even), PlateIndex (position of
-// the last crossing of the target plate), PlateThickness[1 .. PositionCount-1] (distances between
-// consecutive crossed faces, model units) and ExtraDepth (first crossed face to the target plate's
-// first face, model units).
+// the last crossing of the target plate), CrossedThicknessModel[1 .. PositionCount-1] (distances
+// between consecutive crossed faces) and ExtraDepthModel (first crossed face to the target plate's
+// first face), both in model units.
 // Returns false when the modeller could not load the solids or the crossing operation failed (no
 // message), and when the target plate is crossed in neither direction or the crossings do not pair
-// up by plate (beep and message 959); the component is then to be abandoned. RefSolid plays no
-// part.
+// up by plate (beep and message 959 naming the target plate); the component is then to be
+// abandoned. RefSolid plays no part.
 bool LocateInStack(CommandState& s, cad::Solid& RefSolid, cad::Solid& TargetSolid, short Dir,
                    double& X, double& Y, double& Z);
 
@@ -147,13 +149,6 @@ class AngleUnitsScope : public UnitsScope {
   AngleUnitsScope(CommandState& s, std::initializer_list<double*> angles)
       : UnitsScope(s, angles, &cad::CadSystem::AngleToModelUnits,
                    &cad::CadSystem::AngleFromModelUnits) {}
-};
-
-// Lengths that the plate-stack search left in model units, in millimetres while the scope lasts.
-class MillimetresScope : public UnitsScope {
- public:
-  MillimetresScope(CommandState& s, std::initializer_list<double*> lengths)
-      : UnitsScope(s, lengths, &cad::CadSystem::FromModelUnits, &cad::CadSystem::ToModelUnits) {}
 };
 
 // ---- Builder steps -----------------------------------------------------------------------------

@@ -9,7 +9,7 @@ namespace fendrel {
 void SetPlateAxis(CommandState& s, const PlateRecord& Plate, short Dir, double& X, double& Y,
                   double& Z) {
   SetAxisAlongZ(s, Dir, X, Y, Z);
-  s.ExtraDepth = Plate.Thickness;
+  s.ExtraDepthMm = Plate.Thickness;
 }
 
 }  // namespace fendrel

@@ -3,14 +3,14 @@
 // the plate's thickness, without searching the plate stack.
 #pragma once
 
-#include "fendrel/shell/command_state.h"
+#include "fendrel/core/command_state.h"
 
 namespace fendrel {
 
 // ComponentAxis = the plane through (X, Y, Z) with normal (0, 0, Dir); X, Y, Z are millimetres,
-// converted in place and back, so they end as they started. ExtraDepth = Plate.Thickness, in
-// millimetres (unlike LocateInStack, which leaves model units there). Reads no host status and
-// touches none of PositionList, PositionCount, PlateIndex, PlateThickness.
+// converted in place and back, so they end as they started. ExtraDepthMm = Plate.Thickness. Reads
+// no host status and touches none of PositionList, PositionCount, PlateIndex,
+// CrossedThicknessModel.
 void SetPlateAxis(CommandState& s, const PlateRecord& Plate, short Dir, double& X, double& Y,
                   double& Z);
 

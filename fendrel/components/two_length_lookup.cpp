@@ -2,6 +2,7 @@
 #include "fendrel/components/two_length_lookup.h"
 
 #include "fendrel/components/catalogue_lookup.h"
+#include "fendrel/core/message_numbers.h"
 
 namespace fendrel {
 
@@ -25,9 +26,9 @@ bool LookupTwoLengths(CommandState& s, double size, SteppedPinValues& v,
   v.PocketDiameter = v.D4 + FieldValue(rules, "RD4");
   v.PocketDepth = v.K + FieldValue(rules, "RP1");
 
-  cad::CadSystem& cad = Use(s.CadSystem);
-  cad.FromModelUnits(s.ExtraDepth);
-  const double fixingLimit = s.ExtraDepth - s.BaseDims[4] - s.BaseDims[5];
+  s.ExtraDepthMm = InMillimetres(s, s.ExtraDepthModel);
+  const double fixingLimit =
+      s.ExtraDepthMm - s.BaseDims[dim::kInjectionGap] - s.BaseDims[dim::kEjectionGap];
   if (family.KeepsLimitsInRequired) s.RequiredLength = fixingLimit;
 
   Candidates fixing = CollectCandidates(s, size, 1);
@@ -36,16 +37,17 @@ bool LookupTwoLengths(CommandState& s, double size, SteppedPinValues& v,
   if (!fixed) {
     // Keeping an earlier pin's fixing length would build a pin this plate cannot hold.
     BeepAndShow(
-        s, kMsgNoFixingLength,
+        s, msg::kNoFixingLength,
         s.PartLinkTable + ", " + KeyCriterion("D1", size) + ", " + PlainNumber(fixingLimit));
     return false;
   }
   s.FixedLength = fixing.Values[*fixed];
 
-  double& targetThickness = s.PlateThickness[s.PlateIndex - 1];
-  cad.FromModelUnits(targetThickness);
+  s.TargetThicknessMm = InMillimetres(s, s.CrossedThicknessModel[s.PlateIndex - 1]);
+  const double targetThickness = s.TargetThicknessMm;
   if (family.KeepsLimitsInRequired) s.RequiredLength = targetThickness;
-  const double secondLimit = targetThickness + s.BaseDims[4] + s.BaseDims[5];
+  const double secondLimit =
+      targetThickness + s.BaseDims[dim::kInjectionGap] + s.BaseDims[dim::kEjectionGap];
 
   Candidates second =
       CollectCandidates(s, size, 2, std::nullopt, CandidateFilter{1, s.FixedLength});
@@ -53,7 +55,10 @@ bool LookupTwoLengths(CommandState& s, double size, SteppedPinValues& v,
   if (const std::optional<int> chosen = LargestNotAbove(second, secondLimit))
     s.ChosenLength = second.Values[*chosen];
 
-  if (s.ChosenLength == 0 && s.PlateRecords[3].Thickness + s.BaseDims[4] + s.BaseDims[5] > 0) {
+  if (s.ChosenLength == 0 && s.PlateRecords[plate::kEjectionMould].Thickness +
+                                     s.BaseDims[dim::kInjectionGap] +
+                                     s.BaseDims[dim::kEjectionGap] >
+                                 0) {
     s.ChosenLength = second.Count() > 0 ? second.Values[0] : 0;
     s.FirstLength = s.ChosenLength;
   }

@@ -3,9 +3,9 @@
 // plate and a second length, listed for that fixing length, that fits into the target plate.
 #pragma once
 
-#include "fendrel/components/pin_messages.h"
-#include "fendrel/components/pin_values.h"
-#include "fendrel/shell/command_state.h"
+#include "fendrel/core/command_state.h"
+#include "fendrel/core/message_numbers.h"
+#include "fendrel/core/pin_values.h"
 
 namespace fendrel {
 
@@ -14,9 +14,9 @@ struct TwoLengthFamily {
   bool KeepsLimitsInRequired = false;  // Z03: RequiredLength holds the limits as they are found
 };
 
-// Reads the size's catalogue row (key D1) and rule row (key RD1) into `v`, converts ExtraDepth
-// and the target plate's entry of PlateThickness to millimetres in place, and chooses
-// FixedLength (the longest fixing length not above ExtraDepth minus the two parting distances),
+// Reads the size's catalogue row (key D1) and rule row (key RD1) into `v`, sets ExtraDepthMm and
+// TargetThicknessMm from what the axis search measured, and chooses
+// FixedLength (the longest fixing length not above ExtraDepthMm minus the two parting distances),
 // ChosenLength (the longest second length listed for it not above the target plate's thickness
 // plus the parting distances) and, when no second length fits, FirstLength = ChosenLength = the
 // shortest second length (the hole is then drilled blind).

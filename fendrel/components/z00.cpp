@@ -1,21 +1,35 @@
 // The Z00 family: driver, lookup and builder.
 #include "fendrel/components/z00.h"
 
-#include "fendrel/build/bom_record.h"
-#include "fendrel/build/number_text.h"
-#include "fendrel/build/principale.h"
 #include "fendrel/components/pin_geometry.h"
 #include "fendrel/components/pin_lookup.h"
 #include "fendrel/components/placement_core.h"
 #include "fendrel/components/two_length_lookup.h"
-#include "fendrel/shell/messages.h"
+#include "fendrel/core/bom_record.h"
+#include "fendrel/core/layer_placement.h"
+#include "fendrel/core/message_numbers.h"
+#include "fendrel/core/messages.h"
+#include "fendrel/core/number_text.h"
 
 namespace fendrel {
 namespace {
 
-constexpr int kDescription = 122;
-constexpr int kMaterial = 559;
-constexpr int kTreatment = 600;
+// The slots of the insert record of a guide pillar: diameter and length of each of its four
+// cylinders, then two levels along the axis.
+namespace slot {
+enum : int {
+  kStubDiameter = 0,
+  kStubLength,
+  kCollarDiameter,
+  kCollarLength,
+  kFixingDiameter,
+  kFixingLength,
+  kGuideDiameter,
+  kGuideLength,
+  kCollarEnd,
+  kGuideEnd,
+};
+}  // namespace slot
 
 // The pin: stub, collar, fixing shank, guiding shank and lead-in; then its two records. Null when
 // the modeller failed.
@@ -33,28 +47,28 @@ std::shared_ptr<cad::Solid> BuildPin(CommandState& s, SteppedPinValues& v, short
   insert.SetInsertFlagB(10);
   insert.SetInsertFlagC(1);
   SetInsertFrame(s, insert);
-  insert.SetValue(0, v.D3 * 1000);
-  insert.SetValue(1, v.F * 1000);
+  insert.SetValue(slot::kStubDiameter, v.D3 * 1000);
+  insert.SetValue(slot::kStubLength, v.F * 1000);
   auto stub = CylinderAtOrigin(s, v.D3 / 2, v.F);
   if (!stub) return nullptr;
 
   SetDirZAlong(s);
-  insert.SetValue(2, v.D4 * 1000);
-  insert.SetValue(3, v.K * 1000);
+  insert.SetValue(slot::kCollarDiameter, v.D4 * 1000);
+  insert.SetValue(slot::kCollarLength, v.K * 1000);
   auto collar = CylinderAtOrigin(s, v.D4 / 2, v.K);
   if (!collar) return nullptr;
 
   SetDirZAlong(s);
-  insert.SetValue(4, v.D3 * 1000);
-  insert.SetValue(5, s.FixedLength * 1000);
+  insert.SetValue(slot::kFixingDiameter, v.D3 * 1000);
+  insert.SetValue(slot::kFixingLength, s.FixedLength * 1000);
   auto fixing = CylinderAtOrigin(s, v.D3 / 2, s.FixedLength);
   if (!fixing) return nullptr;
 
   SetDirZAlong(s);
-  insert.SetValue(6, v.D1 * 1000);
-  insert.SetValue(7, (s.ChosenLength - v.L1) * 1000);
-  insert.SetValue(8, (v.F + v.K) * 1000);
-  insert.SetValue(9, (2 * s.FixedLength + s.ChosenLength - v.L1) * 1000);
+  insert.SetValue(slot::kGuideDiameter, v.D1 * 1000);
+  insert.SetValue(slot::kGuideLength, (s.ChosenLength - v.L1) * 1000);
+  insert.SetValue(slot::kCollarEnd, (v.F + v.K) * 1000);
+  insert.SetValue(slot::kGuideEnd, (2 * s.FixedLength + s.ChosenLength - v.L1) * 1000);
   auto guiding = CylinderAtOrigin(s, v.D1 / 2, s.FixedLength + s.ChosenLength - v.L1);
   if (!guiding) return nullptr;
 
@@ -71,9 +85,9 @@ std::shared_ptr<cad::Solid> BuildPin(CommandState& s, SteppedPinValues& v, short
   const int tag = TagByName(*pin);
   WriteBomRecord(
       s, tag,
-      {Msg(s, kDescription),
+      {Msg(s, msg::kZ00Description),
        "D" + NumberText(v.D1) + " x" + NumberText(s.FixedLength) + "/" + NumberText(s.ChosenLength),
-       Msg(s, kMaterial), Msg(s, kTreatment),
+       Msg(s, msg::kZ00Material), Msg(s, msg::kCaseHardened),
        "Z00/" + NumberText(s.FixedLength) + "/" + NumberText(v.D1) + "x" +
            NumberText(s.ChosenLength)});
   insert.AttachTo(tag);
@@ -88,21 +102,23 @@ bool BuildEnvelope(CommandState& s, SteppedPinValues& v, short Colour,
   const DrillAngles angles = DrillAnglesInModelUnits(s);
   ModelUnitsScope lengths(
       s, {&v.D1, &v.HoleDiameter, &v.ClearanceDiameter, &v.PocketDiameter, &v.PocketDepth,
-          &s.FixedLength, &s.ChosenLength, &s.PlateRecords[2].Thickness,
-          &s.PlateRecords[3].Thickness, &s.ExtraDepth, &s.FirstLength});
+          &s.FixedLength, &s.ChosenLength, &s.PlateRecords[plate::kInjectionClamp].Thickness,
+          &s.PlateRecords[plate::kEjectionMould].Thickness, &s.ExtraDepthMm, &s.FirstLength});
 
   BeginAtDepth(s, 0);
   SetDirZAgainst(s);
-  auto above = CylinderAtOrigin(s, v.ClearanceDiameter / 2, s.PlateRecords[2].Thickness);
+  auto above = CylinderAtOrigin(s, v.ClearanceDiameter / 2,
+                                s.PlateRecords[plate::kInjectionClamp].Thickness);
   if (!above) return false;
   SetDirZAlong(s);
   auto pocket = CylinderAtOrigin(s, v.PocketDiameter / 2, v.PocketDepth);
   if (!pocket) return false;
   SetDirZAlong(s);
-  auto fixing = CylinderAtOrigin(s, v.ClearanceDiameter / 2, s.ExtraDepth);
+  auto fixing = CylinderAtOrigin(s, v.ClearanceDiameter / 2, s.ExtraDepthMm);
   if (!fixing) return false;
-  auto hole = MakeSteppedPinHole(s, v.D1, v.HoleDiameter, s.PlateRecords[3].Thickness, angles.Drill,
-                                 angles.Point);
+  auto hole =
+      MakeSteppedPinHole(s, v.D1, v.HoleDiameter, s.PlateRecords[plate::kEjectionMould].Thickness,
+                         angles.Drill, angles.Point);
   if (!hole) return false;
   auto envelope = UniteEnvelope(s, 5, {above, pocket, fixing}, *hole);
   if (!envelope) return false;
@@ -121,7 +137,7 @@ void PlaceZ00(CommandState& s, DriverArgs& a) {
   SetFamilyTables(s, {"Z00", "Z00_Link", kRuleDbPath, "LP0"});
   s.FirstLength = 0;
   s.ChosenLength = 0;
-  PlaceInStack(s, a, LookupZ00, BuildZ00, &Use(s.PlateRecords[2].Solid));
+  PlaceInStack(s, a, LookupZ00, BuildZ00, &Use(s.PlateRecords[plate::kInjectionClamp].Solid));
 }
 
 bool LookupZ00(CommandState& s, double size) {

@@ -3,21 +3,25 @@
 
 #include <cmath>
 
-#include "fendrel/build/bom_record.h"
-#include "fendrel/build/number_text.h"
 #include "fendrel/components/catalogue_lookup.h"
 #include "fendrel/components/pin_geometry.h"
 #include "fendrel/components/pin_lookup.h"
-#include "fendrel/components/pin_messages.h"
 #include "fendrel/components/placement_core.h"
-#include "fendrel/shell/messages.h"
+#include "fendrel/core/bom_record.h"
+#include "fendrel/core/message_numbers.h"
+#include "fendrel/core/messages.h"
+#include "fendrel/core/number_text.h"
 
 namespace fendrel {
 namespace {
 
-constexpr int kDescription = 121;
-constexpr int kMaterial = 560;
-constexpr int kTreatment = 600;
+// The slots of the insert record of a headed guide pillar: where it starts and its length.
+namespace slot {
+enum : int {
+  kStart = 0,
+  kLength,
+};
+}  // namespace slot
 
 // The part: head, shank and lead-in; then its two records. Null when the modeller failed.
 std::shared_ptr<cad::Solid> BuildPart(CommandState& s, Z011Values& v) {
@@ -32,8 +36,8 @@ std::shared_ptr<cad::Solid> BuildPart(CommandState& s, Z011Values& v) {
   insert.SetInsertFlagB(10);
   insert.SetInsertFlagC(100);
   SetInsertFrame(s, insert);
-  insert.SetValue(0, 0);
-  insert.SetValue(1, s.ChosenLength * 1000);
+  insert.SetValue(slot::kStart, 0);
+  insert.SetValue(slot::kLength, s.ChosenLength * 1000);
 
   auto head = CylinderAtOrigin(s, v.D4 / 2, v.K);
   if (!head) return nullptr;
@@ -51,10 +55,11 @@ std::shared_ptr<cad::Solid> BuildPart(CommandState& s, Z011Values& v) {
   angles.Restore();
 
   const int tag = TagByName(*part);
-  WriteBomRecord(s, tag,
-                 {Msg(s, kDescription), "D" + NumberText(v.D1) + " x" + NumberText(s.ChosenLength),
-                  Msg(s, kMaterial), Msg(s, kTreatment),
-                  "Z011/" + NumberText(v.D1) + "x" + NumberText(s.ChosenLength)});
+  WriteBomRecord(
+      s, tag,
+      {Msg(s, msg::kZ011Description), "D" + NumberText(v.D1) + " x" + NumberText(s.ChosenLength),
+       Msg(s, msg::kZ011Material), Msg(s, msg::kCaseHardened),
+       "Z011/" + NumberText(v.D1) + "x" + NumberText(s.ChosenLength)});
   insert.AttachTo(tag);
   return part;
 }
@@ -65,21 +70,21 @@ bool BuildEnvelope(CommandState& s, Z011Values& v) {
   const DrillAngles angles = DrillAnglesInModelUnits(s);
   ModelUnitsScope lengths(
       s, {&v.D1, &v.HoleDiameter, &v.ClearanceDiameter, &v.PocketDiameter, &v.PocketDepth,
-          &s.PlateRecords[3].Thickness, &s.ExtraDepth, &s.FirstLength});
+          &s.PlateRecords[plate::kEjectionMould].Thickness, &s.ExtraDepthMm, &s.FirstLength});
 
   const auto head = StartHeadedEnvelope(s, v.PocketDiameter, v.PocketDepth, v.ClearanceDiameter);
   if (!head) return false;
 
   std::optional<DrilledHole> hole;
-  OriginAtDepth(s, s.ExtraDepth);
+  OriginAtDepth(s, s.ExtraDepthMm);
   const double r = v.HoleDiameter / 2;
   if (s.FirstLength == 0) {
     SetDirZAlong(s);
-    if (auto through = CylinderAtOrigin(s, r, s.PlateRecords[3].Thickness))
+    if (auto through = CylinderAtOrigin(s, r, s.PlateRecords[plate::kEjectionMould].Thickness))
       hole = DrilledHole{through, nullptr};
   } else {
     const double t = std::tan(angles.Drill);
-    hole = MakeBlindHole(s, r, v.D1 / 2 + s.FirstLength - t * r - s.ExtraDepth,
+    hole = MakeBlindHole(s, r, v.D1 / 2 + s.FirstLength - t * r - s.ExtraDepthMm,
                          v.D1 / 2 + s.FirstLength, t * r, angles.Point);
   }
   if (!hole) return false;
@@ -120,11 +125,10 @@ bool LookupZ011(CommandState& s, double size) {
   v.PocketDiameter = v.D4 + FieldValue(rules, "RD4");
   v.PocketDepth = v.K + FieldValue(rules, "RP1");
 
-  cad::CadSystem& cad = Use(s.CadSystem);
-  double& targetThickness = s.PlateThickness[s.PlateIndex - 1];
-  cad.FromModelUnits(targetThickness);
-  cad.FromModelUnits(s.ExtraDepth);
-  s.RequiredLength = s.ExtraDepth + targetThickness;
+  s.TargetThicknessMm = InMillimetres(s, s.CrossedThicknessModel[s.PlateIndex - 1]);
+  s.ExtraDepthMm = InMillimetres(s, s.ExtraDepthModel);
+  const double targetThickness = s.TargetThicknessMm;
+  s.RequiredLength = s.ExtraDepthMm + targetThickness;
 
   Candidates lengths = CollectCandidates(s, size, 1);
   SortCandidates(lengths);
@@ -136,7 +140,7 @@ bool LookupZ011(CommandState& s, double size) {
   }
   if (lengths.Count() == 0) {
     // A pin of length 0 cannot be built; leave it out rather than draw a lone head.
-    BeepAndShow(s, kMsgNoLengthListed, s.PartLinkTable + ", " + KeyCriterion("D1", size));
+    BeepAndShow(s, msg::kNoLengthListed, s.PartLinkTable + ", " + KeyCriterion("D1", size));
     return false;
   }
   return true;

@@ -13,8 +13,8 @@ namespace fendrel {
 // The driver: names the Z011 tables, then locates, looks up, builds and cuts (see RunDriverSteps).
 void PlaceZ011(CommandState& s, DriverArgs& a);
 
-// Fills s.Component.Z011, RequiredLength, ChosenLength and FirstLength; converts ExtraDepth and the
-// target plate's entry of PlateThickness to millimetres in place. False (after a message) when a
+// Fills s.Component.Z011, RequiredLength, ChosenLength and FirstLength, and ExtraDepthMm and
+// TargetThicknessMm from what the axis search measured. False (after a message) when a
 // table is empty, the size has no row or no length is listed for it.
 bool LookupZ011(CommandState& s, double size);
 

@@ -1,20 +1,28 @@
 // The Z03 family: driver, lookup and builder.
 #include "fendrel/components/z03.h"
 
-#include "fendrel/build/bom_record.h"
-#include "fendrel/build/number_text.h"
 #include "fendrel/components/pin_geometry.h"
 #include "fendrel/components/pin_lookup.h"
 #include "fendrel/components/placement_core.h"
 #include "fendrel/components/two_length_lookup.h"
-#include "fendrel/shell/messages.h"
+#include "fendrel/core/bom_record.h"
+#include "fendrel/core/message_numbers.h"
+#include "fendrel/core/messages.h"
+#include "fendrel/core/number_text.h"
 
 namespace fendrel {
 namespace {
 
-constexpr int kDescription = 120;
-constexpr int kMaterial = 561;
-constexpr int kTreatment = 600;
+// The slots of the insert record of a stepped guide pillar: where it starts, its length, the
+// collar.
+namespace slot {
+enum : int {
+  kStart = 0,
+  kLength,
+  kCollarDiameter,
+  kCollarLength,
+};
+}  // namespace slot
 
 // The pin: head, collar, shank and lead-in; then its two records. Null when the modeller failed.
 std::shared_ptr<cad::Solid> BuildPin(CommandState& s, SteppedPinValues& v) {
@@ -29,14 +37,14 @@ std::shared_ptr<cad::Solid> BuildPin(CommandState& s, SteppedPinValues& v) {
   insert.SetInsertFlagB(10);
   insert.SetInsertFlagC(100);
   SetInsertFrame(s, insert);
-  insert.SetValue(0, 0);
-  insert.SetValue(1, (s.FixedLength + s.ChosenLength) * 1000);
+  insert.SetValue(slot::kStart, 0);
+  insert.SetValue(slot::kLength, (s.FixedLength + s.ChosenLength) * 1000);
 
   auto head = CylinderAtOrigin(s, v.D4 / 2, v.K);
   if (!head) return nullptr;
   SetDirZAlong(s);
-  insert.SetValue(2, v.D3 * 1000);
-  insert.SetValue(3, s.FixedLength * 1000);
+  insert.SetValue(slot::kCollarDiameter, v.D3 * 1000);
+  insert.SetValue(slot::kCollarLength, s.FixedLength * 1000);
   auto collar = CylinderAtOrigin(s, v.D3 / 2, s.FixedLength);
   if (!collar) return nullptr;
   SetDirZAlong(s);
@@ -55,9 +63,9 @@ std::shared_ptr<cad::Solid> BuildPin(CommandState& s, SteppedPinValues& v) {
   const int tag = TagByName(*pin);
   WriteBomRecord(
       s, tag,
-      {Msg(s, kDescription),
+      {Msg(s, msg::kZ03Description),
        "D" + NumberText(v.D1) + " x" + NumberText(s.FixedLength) + "/" + NumberText(s.ChosenLength),
-       Msg(s, kMaterial), Msg(s, kTreatment),
+       Msg(s, msg::kZ03Material), Msg(s, msg::kCaseHardened),
        "Z03/" + NumberText(s.FixedLength) + "/" + NumberText(v.D1) + "x" +
            NumberText(s.ChosenLength)});
   insert.AttachTo(tag);
@@ -70,12 +78,13 @@ bool BuildEnvelope(CommandState& s, SteppedPinValues& v) {
   const DrillAngles angles = DrillAnglesInModelUnits(s);
   ModelUnitsScope lengths(
       s, {&v.D1, &v.HoleDiameter, &v.ClearanceDiameter, &v.PocketDiameter, &v.PocketDepth,
-          &s.PlateRecords[3].Thickness, &s.ExtraDepth, &s.FirstLength});
+          &s.PlateRecords[plate::kEjectionMould].Thickness, &s.ExtraDepthMm, &s.FirstLength});
 
   const auto head = StartHeadedEnvelope(s, v.PocketDiameter, v.PocketDepth, v.ClearanceDiameter);
   if (!head) return false;
-  auto hole = MakeSteppedPinHole(s, v.D1, v.HoleDiameter, s.PlateRecords[3].Thickness, angles.Drill,
-                                 angles.Point);
+  auto hole =
+      MakeSteppedPinHole(s, v.D1, v.HoleDiameter, s.PlateRecords[plate::kEjectionMould].Thickness,
+                         angles.Drill, angles.Point);
   if (!hole) return false;
   auto envelope = UniteEnvelope(s, 4, {head->Pocket, head->Clearance}, *hole);
   if (!envelope) return false;

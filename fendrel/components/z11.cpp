@@ -2,22 +2,33 @@
 #include "fendrel/components/z11.h"
 
 #include "cad/check.h"
-#include "fendrel/build/bom_record.h"
-#include "fendrel/build/number_text.h"
-#include "fendrel/build/principale.h"
 #include "fendrel/components/catalogue_lookup.h"
 #include "fendrel/components/pin_geometry.h"
 #include "fendrel/components/placement_core.h"
 #include "fendrel/components/plate_face_axis.h"
-#include "fendrel/shell/messages.h"
+#include "fendrel/core/bom_record.h"
+#include "fendrel/core/layer_placement.h"
+#include "fendrel/core/message_numbers.h"
+#include "fendrel/core/messages.h"
+#include "fendrel/core/number_text.h"
 
 namespace fendrel {
 namespace {
 
-constexpr int kMsgDescription = 123;
-constexpr int kMsgMaterial = 562;
-constexpr int kMsgTreatment = 600;
-constexpr int kZ11Plate = 3;
+// The slots of the insert record of a guide bush: diameter and length of the collar, the body and
+// the bore.
+namespace slot {
+enum : int {
+  kCollarDiameter = 0,
+  kCollarLength,
+  kBodyDiameter,
+  kBodyLength,
+  kBoreDiameter,
+  kBoreLength,
+};
+}  // namespace slot
+
+constexpr int kZ11Plate = plate::kEjectionMould;
 
 // Insert record values are lengths in model units times 1000.
 void InsertValue(CommandState& s, int index, double modelLength) {
@@ -40,14 +51,14 @@ std::shared_ptr<cad::Solid> BuildBush(CommandState& s, short Colour, const std::
   insert.SetInsertFlagB(1);
   insert.SetInsertFlagC(2);
   SetInsertFrame(s, insert);
-  InsertValue(s, 0, v.D4);
-  InsertValue(s, 1, v.K);
+  InsertValue(s, slot::kCollarDiameter, v.D4);
+  InsertValue(s, slot::kCollarLength, v.K);
   auto collar = CylinderAtOrigin(s, v.D4 / 2, v.K);
   if (!collar) return nullptr;
 
   SetDirZAgainst(s);
-  InsertValue(s, 2, v.D3);
-  InsertValue(s, 3, L);
+  InsertValue(s, slot::kBodyDiameter, v.D3);
+  InsertValue(s, slot::kBodyLength, L);
   auto body = CylinderAtOrigin(s, v.D3 / 2, L);
   if (!body) return nullptr;
 
@@ -56,8 +67,8 @@ std::shared_ptr<cad::Solid> BuildBush(CommandState& s, short Colour, const std::
   PlaceOnLayer(s, Colour, blank.get(), LayerName);
 
   SetDirZAgainst(s);
-  InsertValue(s, 4, v.D1);
-  InsertValue(s, 5, L);
+  InsertValue(s, slot::kBoreDiameter, v.D1);
+  InsertValue(s, slot::kBoreLength, L);
   auto bore = CylinderAtOrigin(s, v.D1 / 2, L);
   if (!bore) return nullptr;
   cad::CadList& tools = Use(s.ToolList);
@@ -75,7 +86,7 @@ std::shared_ptr<cad::Solid> BuildBush(CommandState& s, short Colour, const std::
 // Collar pocket and body hole through the whole plate, united; becomes ComponentSolid.
 bool BuildEnvelope(CommandState& s, short Colour, const std::string& LayerName) {
   Z11Values& v = s.Component.Z11;
-  ModelUnitsScope units(s, {&v.BodyHole, &v.CollarPocket, &v.PocketDepth, &s.ExtraDepth});
+  ModelUnitsScope units(s, {&v.BodyHole, &v.CollarPocket, &v.PocketDepth, &s.ExtraDepthMm});
   cad::CadSystem& cad = Use(s.CadSystem);
   BeginAtDepth(s, 0);
 
@@ -83,7 +94,7 @@ bool BuildEnvelope(CommandState& s, short Colour, const std::string& LayerName) 
   auto pocket = CylinderAtOrigin(s, v.CollarPocket / 2, v.PocketDepth);
   if (!pocket) return false;
   SetDirZAgainst(s);
-  auto hole = CylinderAtOrigin(s, v.BodyHole / 2, s.ExtraDepth);
+  auto hole = CylinderAtOrigin(s, v.BodyHole / 2, s.ExtraDepthMm);
   if (!hole) return false;
   auto envelope = UniteSolids(s, 1, {pocket, hole});
   if (!envelope) return false;
@@ -135,8 +146,8 @@ bool LookupZ11(CommandState& s, double size) {
   // The longest listed body that fits the plate; the plate's thickness where none does.
   Candidates lengths = CollectCandidates(s, size, 1);
   SortCandidates(lengths);
-  const std::optional<int> fit = LargestNotAbove(lengths, s.ExtraDepth);
-  s.CatalogueLength = fit ? lengths.Values[static_cast<std::size_t>(*fit)] : s.ExtraDepth;
+  const std::optional<int> fit = LargestNotAbove(lengths, s.ExtraDepthMm);
+  s.CatalogueLength = fit ? lengths.Values[static_cast<std::size_t>(*fit)] : s.ExtraDepthMm;
   return true;
 }
 
@@ -148,10 +159,10 @@ bool BuildZ11(CommandState& s, double NominalSize, short Colour, const std::stri
   const Z11Values& v = s.Component.Z11;
   const double L = s.CatalogueLength;
   WriteBomRecord(s, bush->Tag(),
-                 {.Description = Msg(s, kMsgDescription),
+                 {.Description = Msg(s, msg::kZ11Description),
                   .Dimension = "D" + NumberText(v.D1) + " x" + NumberText(L),
-                  .Material = Msg(s, kMsgMaterial),
-                  .Treatment = Msg(s, kMsgTreatment),
+                  .Material = Msg(s, msg::kZ11Material),
+                  .Treatment = Msg(s, msg::kCaseHardened),
                   .Code = "Z11/" + NumberText(L) + "/" + NumberText(v.D1)});
   Use(s.InsertRecord).AttachTo(bush->Tag());
   return BuildEnvelope(s, Colour, LayerName);

@@ -16,7 +16,7 @@ void PlaceZ11(CommandState& s, DriverArgs& args);
 
 // Tables "Z11", "Z11_Link", rule table "LPB1": D1, D3, D4, K; the envelope sizes D3 + RD2,
 // D4 + RD3, K + RP1; CatalogueLength = the longest listed body length not above the plate's
-// thickness (ExtraDepth, millimetres), or the thickness itself when none fits.
+// thickness (ExtraDepthMm, millimetres), or the thickness itself when none fits.
 bool LookupZ11(CommandState& s, double size);
 
 // The bush (placed with Colour on LayerName) with its bill-of-materials and insert records, then

@@ -3,28 +3,40 @@
 
 #include <cmath>
 
-#include "fendrel/build/bom_record.h"
-#include "fendrel/build/number_text.h"
-#include "fendrel/build/principale.h"
 #include "fendrel/components/catalogue_lookup.h"
 #include "fendrel/components/pin_geometry.h"
 #include "fendrel/components/pin_lookup.h"
-#include "fendrel/components/pin_messages.h"
 #include "fendrel/components/placement_core.h"
-#include "fendrel/shell/messages.h"
+#include "fendrel/core/bom_record.h"
+#include "fendrel/core/layer_placement.h"
+#include "fendrel/core/message_numbers.h"
+#include "fendrel/core/messages.h"
+#include "fendrel/core/number_text.h"
 #include "platform/forms/model/backend.h"
 
 namespace fendrel {
 namespace {
 
-constexpr int kDescription = 60;
-constexpr int kMaterial = 563;
-constexpr int kTreatment = 604;
+// The slots of the insert record of a screw: the screw itself (catalogue millimetres), then its
+// envelope.
+namespace slot {
+enum : int {
+  kHeadHeight = 0,
+  kLength,
+  kHeadDiameter,
+  kNominalSize,
+  kThreadLength,
+  kCounterboreDepth,
+  kTapDrillDiameter,
+  kHeadDepth,
+  kDrillReach,
+};
+}  // namespace slot
 
 // One of the two questions (text 955, Yes and No, No the default). True when the user goes on.
 bool AskToGoOn(CommandState& s, int title) {
   forms::Beep();
-  return forms::MessageBox(Msg(s, kMsgScrewQuestion), forms::MessageButtons::YesNo, Msg(s, title),
+  return forms::MessageBox(Msg(s, msg::kScrewQuestion), forms::MessageButtons::YesNo, Msg(s, title),
                            true) != forms::kResultNo;
 }
 
@@ -49,21 +61,21 @@ std::shared_ptr<cad::Solid> BuildScrew(CommandState& s, Z31Values& v, double& No
   cad.EndGeometry();
   lengths.Restore();
 
-  WriteBomRecord(
-      s, TagByName(*screw),
-      {Msg(s, kDescription), "M" + NumberText(NominalSize) + " x" + NumberText(s.CatalogueLength),
-       Msg(s, kMaterial), Msg(s, kTreatment),
-       "Z31/" + NumberText(NominalSize) + " x" + NumberText(s.CatalogueLength)});
+  WriteBomRecord(s, TagByName(*screw),
+                 {Msg(s, msg::kZ31Description),
+                  "M" + NumberText(NominalSize) + " x" + NumberText(s.CatalogueLength),
+                  Msg(s, msg::kZ31Material), Msg(s, msg::kBlackOxide),
+                  "Z31/" + NumberText(NominalSize) + " x" + NumberText(s.CatalogueLength)});
   cad::AttributeRecord& insert = Use(s.InsertRecord);
   insert.SetInsertFlagA(1);
   insert.SetInsertFlagB(10);
   insert.SetInsertFlagC(0);
   SetInsertFrame(s, insert);
-  insert.SetValue(0, v.K);
-  insert.SetValue(1, s.CatalogueLength);
-  insert.SetValue(2, v.dk);
-  insert.SetValue(3, NominalSize);
-  insert.SetValue(4, v.B);
+  insert.SetValue(slot::kHeadHeight, v.K);
+  insert.SetValue(slot::kLength, s.CatalogueLength);
+  insert.SetValue(slot::kHeadDiameter, v.dk);
+  insert.SetValue(slot::kNominalSize, NominalSize);
+  insert.SetValue(slot::kThreadLength, v.B);
   return screw;
 }
 
@@ -73,39 +85,40 @@ bool BuildEnvelope(CommandState& s, Z31Values& v, double& NominalSize, short Col
                    const std::string& LayerName, int screwTag) {
   cad::CadSystem& cad = Use(s.CadSystem);
   // How far the tip plus half a diameter reaches into the target plate.
-  double tipExcess = NominalSize / 2 + s.CatalogueLength + v.HeadDepth - s.ExtraDepth;
+  double tipExcess = NominalSize / 2 + s.CatalogueLength + v.HeadDepth - s.ExtraDepthMm;
   double angle = 90 - v.RA1;
   ModelUnitsScope lengths(
       s, {&v.HeadDepth, &NominalSize, &v.RD4, &s.CatalogueLength, &v.CounterboreDiameter,
-          &v.ClearanceDiameter, &s.ExtraDepth, &tipExcess});
+          &v.ClearanceDiameter, &s.ExtraDepthMm, &tipExcess});
   AngleUnitsScope angles(s, {&angle, &v.RA1});
 
   ComputeDirX(s);
   cad.BeginGeometry();
   SetDirZAgainst(s);
   cad::AttributeRecord& insert = Use(s.InsertRecord);
-  insert.SetValue(5, v.HeadDepth * 1000);
+  insert.SetValue(slot::kCounterboreDepth, v.HeadDepth * 1000);
   auto counterbore = CylinderAtOrigin(s, v.CounterboreDiameter / 2, v.HeadDepth);
   if (!counterbore) return false;
   SetDirZAlong(s);
-  auto clearance = CylinderAtOrigin(s, v.ClearanceDiameter / 2, s.ExtraDepth - v.HeadDepth);
+  auto clearance = CylinderAtOrigin(s, v.ClearanceDiameter / 2, s.ExtraDepthMm - v.HeadDepth);
   if (!clearance) return false;
 
   const double t = std::tan(angle);
-  const double targetThickness = s.PlateThickness[s.PlateIndex - 1];  // model units again
+  const double targetThickness = s.CrossedThicknessModel[s.PlateIndex - 1];
   std::optional<DrilledHole> drilling;
   if (t * v.RD4 / 2 + tipExcess < targetThickness) {
-    drilling = MakeBlindHole(s, v.RD4 / 2, s.ExtraDepth - v.HeadDepth + tipExcess,
-                             s.ExtraDepth + tipExcess + t * v.RD4 / 2, t * v.RD4 / 2, v.RA1);
+    drilling = MakeBlindHole(s, v.RD4 / 2, s.ExtraDepthMm - v.HeadDepth + tipExcess,
+                             s.ExtraDepthMm + tipExcess + t * v.RD4 / 2, t * v.RD4 / 2, v.RA1);
   } else {
     SetDirZAlong(s);
-    if (auto through = CylinderAtOrigin(s, v.RD4 / 2, s.ExtraDepth - v.HeadDepth + targetThickness))
+    if (auto through =
+            CylinderAtOrigin(s, v.RD4 / 2, s.ExtraDepthMm - v.HeadDepth + targetThickness))
       drilling = DrilledHole{through, nullptr};
   }
   if (!drilling) return false;
-  insert.SetValue(6, v.RD4 * 1000);
-  insert.SetValue(7, v.HeadDepth * 1000);
-  insert.SetValue(8, (NominalSize / 2 + s.CatalogueLength) * 1000);
+  insert.SetValue(slot::kTapDrillDiameter, v.RD4 * 1000);
+  insert.SetValue(slot::kHeadDepth, v.HeadDepth * 1000);
+  insert.SetValue(slot::kDrillReach, (NominalSize / 2 + s.CatalogueLength) * 1000);
   insert.AttachTo(screwTag);
   auto envelope = UniteEnvelope(s, 4, {counterbore, clearance}, *drilling);
   if (!envelope) return false;
@@ -150,15 +163,14 @@ bool LookupZ31(CommandState& s, double size) {
   v.RoomUnderHead = FieldValue(rules, "RF2") * D;
   v.RA1 = FieldValue(rules, "RA1");
 
-  cad::CadSystem& cad = Use(s.CadSystem);
-  cad.FromModelUnits(s.ExtraDepth);
+  s.ExtraDepthMm = InMillimetres(s, s.ExtraDepthModel);
   // From the bearing face to the engagement depth inside the target plate.
-  const double required = s.ExtraDepth - v.HeadDepth + v.Engagement;
+  const double required = s.ExtraDepthMm - v.HeadDepth + v.Engagement;
 
   Candidates lengths = CollectCandidates(s, size, 2, 1);
   SortCandidates(lengths);
   if (lengths.Count() == 0) {
-    BeepAndShow(s, kMsgNoLengthListed, s.PartLinkTable + ", " + KeyCriterion("D", size));
+    BeepAndShow(s, msg::kNoLengthListed, s.PartLinkTable + ", " + KeyCriterion("D", size));
     return false;
   }
   int sel = 0;
@@ -170,22 +182,22 @@ bool LookupZ31(CommandState& s, double size) {
     const double longest = lengths.Values[sel];
     forms::Beep();
     // The number follows the text; a text that does not end in a blank gets one.
-    std::string text = Msg(s, kMsgLongestScrew);
+    std::string text = Msg(s, msg::kLongestScrew);
     if (!text.empty() && text.back() != ' ') text += ' ';
     forms::MessageBox(text + PlainNumber(longest), forms::MessageButtons::Ok,
-                      Msg(s, kMsgLongestScrewTitle));
+                      Msg(s, msg::kLongestScrewTitle));
     s.CatalogueLength = longest;
     v.HeadDepth = v.HeadDepth + required - s.CatalogueLength;
   }
 
-  if (s.CatalogueLength + v.HeadDepth - s.ExtraDepth > lengths.Companions[sel]) {
-    BeepAndShow(s, kMsgScrewTooDeep);
+  if (s.CatalogueLength + v.HeadDepth - s.ExtraDepthMm > lengths.Companions[sel]) {
+    BeepAndShow(s, msg::kScrewTooDeep);
     // The longest screw that stays within what its own row allows in the target plate.
     std::optional<int> allowed;
     for (int j = 0; j < lengths.Count(); ++j)
-      if (lengths.Values[j] + v.HeadDepth - s.ExtraDepth <= lengths.Companions[j]) allowed = j;
+      if (lengths.Values[j] + v.HeadDepth - s.ExtraDepthMm <= lengths.Companions[j]) allowed = j;
     if (!allowed) {
-      BeepAndShow(s, kMsgNoScrewWithinDepth, s.PartLinkTable + ", " + KeyCriterion("D", size));
+      BeepAndShow(s, msg::kNoScrewWithinDepth, s.PartLinkTable + ", " + KeyCriterion("D", size));
       return false;
     }
     sel = *allowed;
@@ -193,21 +205,20 @@ bool LookupZ31(CommandState& s, double size) {
   }
 
   {
-    // The first crossed plate's and the target plate's thickness, for the checks; one entry when
-    // the target is the first plate crossed.
-    const double& first = s.PlateThickness[1];
-    const double& target = s.PlateThickness[s.PlateIndex - 1];
-    MillimetresScope plates(s, {&s.PlateThickness[1], &s.PlateThickness[s.PlateIndex - 1]});
-    if (v.HeadDepth + v.RoomUnderHead > first && !AskToGoOn(s, kMsgFirstPlateTitle)) return false;
-    if (target < v.Engagement && !AskToGoOn(s, kMsgTargetPlateTitle)) return false;
+    // The first crossed plate's and the target plate's thickness, for the checks; the same entry
+    // when the target is the first plate crossed.
+    const double first = InMillimetres(s, s.CrossedThicknessModel[1]);
+    const double target = InMillimetres(s, s.CrossedThicknessModel[s.PlateIndex - 1]);
+    if (v.HeadDepth + v.RoomUnderHead > first && !AskToGoOn(s, msg::kFirstPlateTitle)) return false;
+    if (target < v.Engagement && !AskToGoOn(s, msg::kTargetPlateTitle)) return false;
 
     double angle = 90 - v.RA1;
-    cad.AngleToModelUnits(angle);
+    Use(s.CadSystem).AngleToModelUnits(angle);
     const double t = std::tan(angle);
     // The drill point would leave the target plate and the screw itself would pass its far
     // face: the next shorter screw, where there is one.
-    if (size / 2 + s.CatalogueLength + v.HeadDepth - s.ExtraDepth + t * v.RD4 / 2 > target &&
-        s.ExtraDepth + target - v.HeadDepth < s.CatalogueLength && sel > 0)
+    if (size / 2 + s.CatalogueLength + v.HeadDepth - s.ExtraDepthMm + t * v.RD4 / 2 > target &&
+        s.ExtraDepthMm + target - v.HeadDepth < s.CatalogueLength && sel > 0)
       s.CatalogueLength = lengths.Values[sel - 1];
   }
 
@@ -215,7 +226,7 @@ bool LookupZ31(CommandState& s, double size) {
   const std::string criterion = Z31LinkCriterion(size, s.CatalogueLength);
   link.FindFirst(criterion);
   if (link.NoMatch()) {
-    BeepAndShow(s, kMsgNoScrewLinkRow, s.PartLinkTable + ", " + criterion);
+    BeepAndShow(s, msg::kNoScrewLinkRow, s.PartLinkTable + ", " + criterion);
     return false;
   }
   v.B = FieldValue(link, "B");

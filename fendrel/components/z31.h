@@ -14,10 +14,10 @@ namespace fendrel {
 // The driver: names the Z31 tables, then locates, looks up, builds and cuts (see RunDriverSteps).
 void PlaceZ31(CommandState& s, DriverArgs& a);
 
-// Fills s.Component.Z31, K10Z31Size (the catalogue's D) and CatalogueLength; converts ExtraDepth
-// to millimetres in place. May show messages 956 and 960 and ask the questions of 953 and 954.
-// False, with the plate thicknesses back in model units, when the screw is to be left out: a
-// table is empty, a row is missing, no length is listed or allowed, or the user answered No.
+// Fills s.Component.Z31, K10Z31Size (the catalogue's D) and CatalogueLength; sets ExtraDepthMm
+// from what the axis search measured. May show messages 956 and 960 and ask the questions of 953
+// and 954. False, with the plate thicknesses back in model units, when the screw is to be left out:
+// a table is empty, a row is missing, no length is listed or allowed, or the user answered No.
 bool LookupZ31(CommandState& s, double size);
 
 // The criterion of the link row of a screw size and length: "D = 8 And L = 30".

@@ -1,21 +1,25 @@
 // The Z41 family: driver, lookup and builder.
 #include "fendrel/components/z41.h"
 
-#include "fendrel/build/bom_record.h"
-#include "fendrel/build/number_text.h"
 #include "fendrel/components/catalogue_lookup.h"
 #include "fendrel/components/pin_geometry.h"
 #include "fendrel/components/pin_lookup.h"
-#include "fendrel/components/pin_messages.h"
 #include "fendrel/components/placement_core.h"
-#include "fendrel/shell/messages.h"
+#include "fendrel/core/bom_record.h"
+#include "fendrel/core/message_numbers.h"
+#include "fendrel/core/messages.h"
+#include "fendrel/core/number_text.h"
 
 namespace fendrel {
 namespace {
 
-constexpr int kDescription = 125;
-constexpr int kMaterial = 564;
-constexpr int kTreatment = 603;
+// The slots of the insert record of a return pin: the head and the shank below it.
+namespace slot {
+enum : int {
+  kHeadLength = 0,
+  kShankLength,
+};
+}  // namespace slot
 
 // The pin: head and shank; then its two records. Null when the modeller failed.
 std::shared_ptr<cad::Solid> BuildPin(CommandState& s, Z41Values& v) {
@@ -41,8 +45,8 @@ std::shared_ptr<cad::Solid> BuildPin(CommandState& s, Z41Values& v) {
   insert.SetInsertFlagC(100);
   insert.SetOrigin(v.InsertPoint[0], v.InsertPoint[1], v.InsertPoint[2]);
   insert.SetDirection(dirZ.X(), dirZ.Y(), dirZ.Z());
-  insert.SetValue(0, v.K * 1000);
-  insert.SetValue(1, (s.RequiredLength - v.K) * 1000);
+  insert.SetValue(slot::kHeadLength, v.K * 1000);
+  insert.SetValue(slot::kShankLength, (s.RequiredLength - v.K) * 1000);
 
   // The shank's status is read only now, after the insert record.
   if (!GeometryStepOk(s)) return nullptr;
@@ -56,8 +60,8 @@ std::shared_ptr<cad::Solid> BuildPin(CommandState& s, Z41Values& v) {
   const int tag = TagByName(*pin);
   WriteBomRecord(
       s, tag,
-      {Msg(s, kDescription), "D" + NumberText(v.D1) + " x" + NumberText(s.RequiredLength),
-       Msg(s, kMaterial), Msg(s, kTreatment),
+      {Msg(s, msg::kZ41Description), "D" + NumberText(v.D1) + " x" + NumberText(s.RequiredLength),
+       Msg(s, msg::kZ41Material), Msg(s, msg::kUntreated),
        "Z41/" + NumberText(v.D1) + " x" + NumberText(s.CatalogueLength)});
   insert.AttachTo(tag);
   return pin;
@@ -66,10 +70,10 @@ std::shared_ptr<cad::Solid> BuildPin(CommandState& s, Z41Values& v) {
 // The envelope, every piece from the insertion point: head pocket, wider bore, bore.
 bool BuildEnvelope(CommandState& s, Z41Values& v) {
   cad::CadSystem& cad = Use(s.CadSystem);
-  double& targetThickness = s.PlateThickness[s.PlateIndex - 1];
+  double& targetThickness = s.TargetThicknessMm;
   ModelUnitsScope lengths(s,
                           {&v.PocketDepth, &v.GuidedLength, &v.RD1, &v.WideBore, &v.PocketDiameter,
-                           &s.RequiredLength, &s.ExtraDepth, &targetThickness});
+                           &s.RequiredLength, &s.ExtraDepthMm, &targetThickness});
 
   SetDirZAlong(s);
   ComputeDirX(s);
@@ -78,7 +82,8 @@ bool BuildEnvelope(CommandState& s, Z41Values& v) {
   auto pocket = CylinderAtOrigin(s, v.PocketDiameter / 2, v.PocketDepth);
   if (!pocket) return false;
   SetDirZAlong(s);
-  auto wide = CylinderAtOrigin(s, v.WideBore / 2, s.ExtraDepth + targetThickness - v.GuidedLength);
+  auto wide =
+      CylinderAtOrigin(s, v.WideBore / 2, s.ExtraDepthMm + targetThickness - v.GuidedLength);
   if (!wide) return false;
   SetDirZAlong(s);
   auto bore = CylinderAtOrigin(s, v.RD1 / 2, s.RequiredLength);
@@ -117,17 +122,17 @@ bool LookupZ41(CommandState& s, double size) {
   v.PocketDepth = v.K + FieldValue(rules, "RP1");
   v.GuidedLength = FieldValue(rules, "RF1") * v.RD1;
 
-  cad::CadSystem& cad = Use(s.CadSystem);
-  double& targetThickness = s.PlateThickness[s.PlateIndex - 1];
-  cad.FromModelUnits(s.ExtraDepth);
-  cad.FromModelUnits(targetThickness);
-  s.RequiredLength = s.ExtraDepth + targetThickness + s.BaseDims[4] + s.BaseDims[5];
+  s.ExtraDepthMm = InMillimetres(s, s.ExtraDepthModel);
+  s.TargetThicknessMm = InMillimetres(s, s.CrossedThicknessModel[s.PlateIndex - 1]);
+  const double targetThickness = s.TargetThicknessMm;
+  s.RequiredLength = s.ExtraDepthMm + targetThickness + s.BaseDims[dim::kInjectionGap] +
+                     s.BaseDims[dim::kEjectionGap];
 
   Candidates lengths = CollectCandidates(s, size, 1);
   SortCandidates(lengths);
   if (lengths.Count() == 0) {
     // Without a listed length there is nothing to order; an earlier pin's length would be wrong.
-    BeepAndShow(s, kMsgNoLengthListed, s.PartLinkTable + ", " + KeyCriterion("D1", size));
+    BeepAndShow(s, msg::kNoLengthListed, s.PartLinkTable + ", " + KeyCriterion("D1", size));
     return false;
   }
   const std::optional<int> j = SmallestNotBelow(lengths, s.RequiredLength);
@@ -135,7 +140,7 @@ bool LookupZ41(CommandState& s, double size) {
     // A pin longer than any listed one could be drawn but not ordered: it is left out, and the
     // message names the length it would need.
     BeepAndShow(
-        s, kMsgNoPinLongEnough,
+        s, msg::kNoPinLongEnough,
         s.PartLinkTable + ", " + KeyCriterion("D1", size) + ", " + PlainNumber(s.RequiredLength));
     return false;
   }

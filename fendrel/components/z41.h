@@ -14,9 +14,9 @@ namespace fendrel {
 void PlaceZ41(CommandState& s, DriverArgs& a);
 
 // Fills s.Component.Z41, RequiredLength (the drawn length) and CatalogueLength (the length
-// ordered); converts ExtraDepth and the target plate's entry of PlateThickness to millimetres in
-// place. When every listed length is shorter than the pin, the longest is ordered after a message;
-// false (after a message) when a table is empty, the size has no row or no length is listed.
+// ordered), and ExtraDepthMm and TargetThicknessMm from what the axis search measured. When every
+// listed length is shorter than the pin, the longest is ordered after a message; false (after a
+// message) when a table is empty, the size has no row or no length is listed.
 bool LookupZ41(CommandState& s, double size);
 
 // The pin with its bill-of-materials and insert records, then the envelope into ComponentSolid.

@@ -2,20 +2,17 @@
 #include "fendrel/components/z551.h"
 
 #include "cad/check.h"
-#include "fendrel/build/bom_record.h"
-#include "fendrel/build/number_text.h"
 #include "fendrel/components/catalogue_lookup.h"
 #include "fendrel/components/pin_geometry.h"
 #include "fendrel/components/placement_core.h"
 #include "fendrel/components/plate_face_axis.h"
-#include "fendrel/shell/messages.h"
+#include "fendrel/core/bom_record.h"
+#include "fendrel/core/message_numbers.h"
+#include "fendrel/core/messages.h"
+#include "fendrel/core/number_text.h"
 
 namespace fendrel {
 namespace {
-
-constexpr int kMsgDescription = 124;
-constexpr int kMsgMaterial = 558;
-constexpr int kMsgTreatment = 600;
 
 // The column and the spigot, united; returns the component or null.
 std::shared_ptr<cad::Solid> BuildColumn(CommandState& s) {
@@ -41,11 +38,11 @@ std::shared_ptr<cad::Solid> BuildColumn(CommandState& s) {
 // The spigot hole through the whole plate; becomes ComponentSolid.
 bool BuildEnvelope(CommandState& s) {
   Z551Values& v = s.Component.Z551;
-  ModelUnitsScope units(s, {&v.D1, &s.ExtraDepth});
+  ModelUnitsScope units(s, {&v.D1, &s.ExtraDepthMm});
   cad::CadSystem& cad = Use(s.CadSystem);
   BeginAtDepth(s, 0);
   SetDirZAlong(s);
-  auto hole = CylinderAtOrigin(s, v.D1 / 2, s.ExtraDepth);
+  auto hole = CylinderAtOrigin(s, v.D1 / 2, s.ExtraDepthMm);
   if (!hole) return false;
   s.ComponentSolid = hole;
   cad.Redraw();
@@ -69,7 +66,9 @@ void PlaceZ551(CommandState& s, DriverArgs& args) {
              .Build = [&] { return BuildZ551(s, args.NominalSize, args.Colour, args.LayerName); },
              .Cut =
                  [&] {
-                   PlateRecord& bottom = s.PlateRecords[s.MouldType == 1 ? 8 : 9];
+                   PlateRecord& bottom =
+                       s.PlateRecords[s.MouldType == 1 ? plate::kEjectionClamp
+                                                       : plate::kOpenEjectionClamp];
                    CutEnvelopeFromPlate(s, Use(bottom.Solid));
                  },
          });
@@ -82,7 +81,7 @@ void PlaceZ551(CommandState& s, DriverArgs& args) {
 bool LookupZ551(CommandState& s, double size) {
   if (!OpenPartTable(s)) return false;
   dao::Recordset& part = *s.PartRecordset;
-  if (!FindKeyedRow(s, part, "D1", size, kMsgNoCatalogueRow)) return false;
+  if (!FindKeyedRow(s, part, "D1", size, msg::kNoCatalogueRow)) return false;
   Z551Values& v = s.Component.Z551;
   v.D = FieldValue(part, "D");
   v.D1 = FieldValue(part, "D1");
@@ -100,10 +99,10 @@ bool BuildZ551(CommandState& s, double NominalSize, short Colour, const std::str
 
   const Z551Values& v = s.Component.Z551;
   WriteBomRecord(s, component->Tag(),
-                 {.Description = Msg(s, kMsgDescription),
+                 {.Description = Msg(s, msg::kZ551Description),
                   .Dimension = "D" + NumberText(v.D) + " x" + NumberText(s.Z551Height),
-                  .Material = Msg(s, kMsgMaterial),
-                  .Treatment = Msg(s, kMsgTreatment),
+                  .Material = Msg(s, msg::kZ551Material),
+                  .Treatment = Msg(s, msg::kCaseHardened),
                   .Code = "Z551/" + NumberText(v.D) + " x" + NumberText(s.Z551Height)});
   return BuildEnvelope(s);
 }

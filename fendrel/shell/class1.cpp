@@ -7,13 +7,13 @@
 #include <exception>
 
 #include "fendrel/catalogue/catalogue.h"
-#include "fendrel/dialogs/frm_choice.h"
-#include "fendrel/dialogs/frm_mould.h"
+#include "fendrel/command/frm_choice.h"
+#include "fendrel/command/frm_mould.h"
+#include "fendrel/command/mould_command.h"
+#include "fendrel/core/message_numbers.h"
+#include "fendrel/core/messages.h"
 #include "fendrel/shell/command_reset.h"
-#include "fendrel/shell/message_numbers.h"
-#include "fendrel/shell/messages.h"
 #include "fendrel/shell/messages_in_use.h"
-#include "fendrel/shell/mould_command.h"
 #include "platform/com/server.h"
 #include "platform/forms/model/backend.h"
 

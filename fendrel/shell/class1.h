@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cad/object.h"
-#include "fendrel/shell/command_state.h"
+#include "fendrel/core/command_state.h"
 
 namespace fendrel {
 

@@ -27,10 +27,12 @@ void PulisciLeVariabili(CommandState& s) {
 
   // Entry 0 of both lists keeps its value.
   std::fill(s.ThicknessChoices.begin() + 1, s.ThicknessChoices.end(), 0.0);
-  std::fill(s.PlateThickness.begin() + 1, s.PlateThickness.end(), 0.0);
+  std::fill(s.CrossedThicknessModel.begin() + 1, s.CrossedThicknessModel.end(), 0.0);
 
   s.ThicknessCount = 0;
-  s.ExtraDepth = 0;
+  s.ExtraDepthModel = 0;
+  s.ExtraDepthMm = 0;
+  s.TargetThicknessMm = 0;
   s.PositionCount = 0;
   s.PlateIndex = 0;
   s.ColourNumber = 0;

@@ -2,7 +2,7 @@
 // start of a mould command, and the reset at the end of every command.
 #pragma once
 
-#include "fendrel/shell/command_state.h"
+#include "fendrel/core/command_state.h"
 
 namespace fendrel {
 
@@ -12,7 +12,8 @@ void InitPiastre(CommandState& s);
 // Paths, names, mould type, base dimensions, thickness and crossing values, the size row's values
 // and the component values back to empty or 0; the scratch host objects replaced by new ones.
 // The message table, the catalogue, the plate records, the preview markers and the attribute
-// record objects are left as they are. Index 0 of ThicknessChoices and PlateThickness is kept.
+// record objects are left as they are. Index 0 of ThicknessChoices and CrossedThicknessModel is
+// kept.
 void PulisciLeVariabili(CommandState& s);
 
 }  // namespace fendrel

@@ -1,8 +1,7 @@
-// The list follows the message constants of the dialogs (message_numbers.h), the plate build and
-// the components (pin_messages.h, catalogue_lookup.h and each family's texts).
+// The list follows the message constants of message_numbers.h.
 #include "fendrel/shell/messages_in_use.h"
 
-#include "fendrel/shell/messages.h"
+#include "fendrel/core/messages.h"
 
 namespace fendrel {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fendrel/shell/command_state.h"
+#include "fendrel/core/command_state.h"
 
 namespace fendrel {
 

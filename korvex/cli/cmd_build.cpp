@@ -16,8 +16,8 @@
 namespace korvex::cli {
 namespace {
 
-using runs::ScriptNumber;
 using runs::PlateSteps;
+using runs::ScriptNumber;
 
 constexpr const char* kUsage =
     "--type 1|2|3 --size CODE [--at X,Y] [--gaps B4,B5] [--thickness STEP=MM ...] "

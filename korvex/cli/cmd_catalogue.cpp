@@ -177,9 +177,10 @@ int Catalogue(const Args& args) {
 
 }  // namespace
 
-KORVEX_COMMAND(catalogue, "catalogue",
-               "import [--library-messages] [--supplier NAME] FILE.mdb OUT.sqlite|-  copy a Jet "
-               "catalogue into an SQLite catalogue; check DIR  check the catalogue files of a folder",
-               Catalogue);
+KORVEX_COMMAND(
+    catalogue, "catalogue",
+    "import [--library-messages] [--supplier NAME] FILE.mdb OUT.sqlite|-  copy a Jet "
+    "catalogue into an SQLite catalogue; check DIR  check the catalogue files of a folder",
+    Catalogue);
 
 }  // namespace korvex::cli

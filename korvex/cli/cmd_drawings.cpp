@@ -33,9 +33,9 @@ std::vector<drawings::SheetFormat> PaintedFormats() {
         std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / KORVEX_SHEETS_MODULE;
     // Kept loaded to the end: Qt's clean-up at exit runs code of the module.
     void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    auto entry = handle ? reinterpret_cast<SheetsEntry>(
-                              ::dlsym(handle, KORVEX_NAME_OF(KORVEX_SHEETS_ENTRY)))
-                        : nullptr;
+    auto entry =
+        handle ? reinterpret_cast<SheetsEntry>(::dlsym(handle, KORVEX_NAME_OF(KORVEX_SHEETS_ENTRY)))
+               : nullptr;
     if (entry == nullptr) {
       std::fprintf(stderr, "korvex drawings: PDF and SVG cannot be written: %s\n",
                    handle ? "the painter module has no entry" : ::dlerror());

@@ -129,8 +129,7 @@ int RunPluginCommand(const char* commandName, const PluginRun& run) {
       if (std::string text = run.explainFailure(*failure); !text.empty()) why = "failed: " + text;
     std::fprintf(stderr, "korvex %s: %s %s; %s (transcript.txt in %s)\n", commandName,
                  run.plugin.c_str(), why.c_str(),
-                 run.replacing ? "nothing was changed" : "no mould files written",
-                 run.out.c_str());
+                 run.replacing ? "nothing was changed" : "no mould files written", run.out.c_str());
     return 1;
   }
 

@@ -33,7 +33,8 @@ cad::ObjectPtr CreateObject(std::string_view progId);
 template <class T>
 std::shared_ptr<T> Create(std::string_view progId) {
   auto typed = std::dynamic_pointer_cast<T>(CreateObject(progId));
-  if (!typed) throw ComError("class \"" + std::string(progId) + "\" does not have the interface asked for");
+  if (!typed)
+    throw ComError("class \"" + std::string(progId) + "\" does not have the interface asked for");
   return typed;
 }
 

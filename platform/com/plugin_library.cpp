@@ -25,10 +25,12 @@ std::shared_ptr<PluginLibrary> PluginLibrary::Open(const std::filesystem::path& 
     const char* why = ::dlerror();
     throw ComError("cannot load " + lib->path_.string() + ": " + (why ? why : "unknown error"));
   }
-  lib->getClassObject_ = Resolve<DllGetClassObjectFn>(lib->handle_, "DllGetClassObject", lib->path_);
+  lib->getClassObject_ =
+      Resolve<DllGetClassObjectFn>(lib->handle_, "DllGetClassObject", lib->path_);
   lib->canUnload_ = Resolve<DllCanUnloadNowFn>(lib->handle_, "DllCanUnloadNow", lib->path_);
   lib->register_ = Resolve<DllRegisterServerFn>(lib->handle_, "DllRegisterServer", lib->path_);
-  lib->unregister_ = Resolve<DllUnregisterServerFn>(lib->handle_, "DllUnregisterServer", lib->path_);
+  lib->unregister_ =
+      Resolve<DllUnregisterServerFn>(lib->handle_, "DllUnregisterServer", lib->path_);
   return lib;
 }
 

@@ -7,6 +7,7 @@
 #include "component_fixture.h"
 #include "fendrel/components/catalogue_lookup.h"
 #include "fendrel/components/placement_core.h"
+#include "fendrel/core/message_numbers.h"
 
 namespace fendrel {
 namespace {
@@ -198,7 +199,8 @@ TEST_F(LookupTablesTest, EmptyTablesFailWithTheirMessages) {
     const char* emptyTable;
     const char* message;
   };
-  const Case cases[] = {{"Z11", "M951"}, {"Z11_Link", "M952"}, {"LPB1", "M951"}};
+  const Case cases[] = {
+      {"Z11", "M951 (Z11)"}, {"Z11_Link", "M952 (Z11_Link)"}, {"LPB1", "M951 (LPB1)"}};
   for (const Case& c : cases) {
     auto rowsUnless = [&](const char* name, std::vector<testing::Cell> row) {
       return std::string(name) == c.emptyTable ? std::vector<std::vector<testing::Cell>>{}
@@ -223,14 +225,14 @@ TEST_F(LookupTablesTest, KeyedReadsFindTheRowOrNameTableAndSize) {
   ASSERT_TRUE(OpenPartTable(s));
   dao::Recordset& part = *s.PartRecordset;
 
-  ASSERT_TRUE(FindKeyedRow(s, part, "D1", 12.5, kMsgNoCatalogueRow));
+  ASSERT_TRUE(FindKeyedRow(s, part, "D1", 12.5, msg::kNoCatalogueRow));
   EXPECT_EQ(FieldValue(part, "D3"), 19);
-  ASSERT_TRUE(FindKeyedRow(s, part, "D1", 16, kMsgNoCatalogueRow));
+  ASSERT_TRUE(FindKeyedRow(s, part, "D1", 16, msg::kNoCatalogueRow));
   EXPECT_EQ(FieldValue(part, "D3"), 22);
   EXPECT_EQ(backend->beeps, 0);
 
   // A size without a row is reported, not read from whichever row the recordset stands on.
-  EXPECT_FALSE(FindKeyedRow(s, part, "D1", 20, kMsgNoCatalogueRow));
+  EXPECT_FALSE(FindKeyedRow(s, part, "D1", 20, msg::kNoCatalogueRow));
   EXPECT_EQ(backend->beeps, 1);
   EXPECT_EQ(backend->messages, std::vector<std::string>{"M961 (Z11, D1 = 20)"});
 }

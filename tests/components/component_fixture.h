@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "fendrel/shell/command_state.h"
+#include "fendrel/core/command_state.h"
 #include "korvex/host/document.h"
 #include "korvex/host/host_classes.h"
 #include "korvex/modeller/shapes.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "fendrel/build/number_text.h"
+#include "fendrel/core/number_text.h"
 #include "korvex/host/document.h"
 #include "korvex/modeller/shapes.h"
 #include "platform/dao/dao.h"

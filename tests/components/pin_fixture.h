@@ -74,17 +74,17 @@ class PinTest : public ComponentTest {
   }
 
   // The state a lookup finds after the axis was located, without a plate stack: the family's
-  // tables named and the catalogue open, ExtraDepth and the plate thicknesses (mm, stored in model
-  // units as the search leaves them). Thickness entry 1 is the first plate crossed; the target is
-  // the plate whose last crossing is `plateIndex`.
+  // tables named and the catalogue open, ExtraDepthModel and CrossedThicknessModel (mm, stored in
+  // model units as the search leaves them). Thickness entry 1 is the first plate crossed; the
+  // target is the plate whose last crossing is `plateIndex`.
   void PrepareLookup(const FamilyTables& tables, double extraDepthMm,
                      std::vector<double> thicknessesMm, int plateIndex) {
     SetFamilyTables(s, tables);
     OpenCatalogue(s);
-    s.ExtraDepth = extraDepthMm / 1000;
-    s.PlateThickness.assign(101, 0.0);
+    s.ExtraDepthModel = extraDepthMm / 1000;
+    s.CrossedThicknessModel.assign(101, 0.0);
     for (std::size_t i = 0; i < thicknessesMm.size(); ++i)
-      s.PlateThickness[i + 1] = thicknessesMm[i] / 1000;
+      s.CrossedThicknessModel[i + 1] = thicknessesMm[i] / 1000;
     s.PlateIndex = static_cast<short>(plateIndex);
   }
 

@@ -75,7 +75,7 @@ TEST_F(LocateTest, MeasuresThicknessesGapsAndTheTargetDepth) {
     EXPECT_EQ(z, k.z) << "the insertion point ends in millimetres";
     EXPECT_EQ(s.PositionCount, 6);
     EXPECT_EQ(s.PlateIndex, k.plateIndex);
-    EXPECT_NEAR(s.ExtraDepth * 1000, k.extraDepth, kTol);
+    EXPECT_NEAR(s.ExtraDepthModel * 1000, k.extraDepth, kTol);
     EXPECT_EQ(ReadAxisVector(s).cz, k.cz);
     const AxisPoint p = ReadAxisPoint(s);
     EXPECT_NEAR(p.x, 0.005, kTol);
@@ -83,7 +83,8 @@ TEST_F(LocateTest, MeasuresThicknessesGapsAndTheTargetDepth) {
   }
   // Thicknesses and gaps between consecutive crossed faces, from the last search (from below).
   const double expected[] = {0, 40, 0, 30, 10, 20};
-  for (int i = 1; i <= 5; ++i) EXPECT_NEAR(s.PlateThickness[i] * 1000, expected[i], kTol) << i;
+  for (int i = 1; i <= 5; ++i)
+    EXPECT_NEAR(s.CrossedThicknessModel[i] * 1000, expected[i], kTol) << i;
   EXPECT_EQ(backend->beeps, 0);
 }
 
@@ -98,10 +99,10 @@ TEST_F(LocateTest, ReordersTouchingPlatesWhoseSharedLevelComesBackFirstFromTheLo
   ASSERT_TRUE(Locate(*b, -1, 0, 0, 10));
   EXPECT_EQ(PositionTags(), (std::vector<int>{a->Tag(), a->Tag(), b->Tag(), b->Tag()}));
   EXPECT_EQ(s.PlateIndex, 4);
-  EXPECT_NEAR(s.PlateThickness[1] * 1000, 20, kTol);
-  EXPECT_NEAR(s.PlateThickness[2] * 1000, 0, kTol);
-  EXPECT_NEAR(s.PlateThickness[3] * 1000, 30, kTol);
-  EXPECT_NEAR(s.ExtraDepth * 1000, 20, kTol);
+  EXPECT_NEAR(s.CrossedThicknessModel[1] * 1000, 20, kTol);
+  EXPECT_NEAR(s.CrossedThicknessModel[2] * 1000, 0, kTol);
+  EXPECT_NEAR(s.CrossedThicknessModel[3] * 1000, 30, kTol);
+  EXPECT_NEAR(s.ExtraDepthModel * 1000, 20, kTol);
 }
 
 TEST_F(LocateTest, AnAxisStartingInsideAPlateDropsItsLoneCrossing) {
@@ -115,17 +116,19 @@ TEST_F(LocateTest, AnAxisStartingInsideAPlateDropsItsLoneCrossing) {
   EXPECT_EQ(s.PositionCount, 4);
   EXPECT_EQ(PositionTags(), (std::vector<int>{a->Tag(), a->Tag(), b->Tag(), b->Tag()}));
   EXPECT_EQ(s.PlateIndex, 4);
-  EXPECT_NEAR(s.ExtraDepth * 1000, 10, kTol);  // from A's upper face to B's
+  EXPECT_NEAR(s.ExtraDepthModel * 1000, 10, kTol);  // from A's upper face to B's
   (void)c;
 }
 
 TEST_F(LocateTest, ATargetMetInNeitherDirectionIsReportedAndAbandoned) {
   auto a = Plate(0, 20, -1);
   auto aside = Plate(0, 20, -1, 50);  // a plate of its own, not crossed at x = 80
+  s.PlateRecords[4].Solid = aside;
+  s.PlateRecords[4].Code = "K40";
   s.PlateIndex = 7;
   EXPECT_FALSE(Locate(*aside, -1, 80, 0, 10));
   EXPECT_EQ(backend->beeps, 1);
-  EXPECT_EQ(backend->messages, std::vector<std::string>{"M959"});
+  EXPECT_EQ(backend->messages, std::vector<std::string>{"M959 (plate K40)"});
   EXPECT_EQ(s.PlateIndex, 7);
   (void)a;
 }
@@ -133,14 +136,17 @@ TEST_F(LocateTest, ATargetMetInNeitherDirectionIsReportedAndAbandoned) {
 TEST_F(LocateTest, AnAxisThatCrossesNothingDoesNotFindTheTarget) {
   auto a = Plate(0, 20, -1);
   EXPECT_FALSE(Locate(*a, -1, 500, 500, 10));  // outside every plate, both ways
-  EXPECT_EQ(backend->messages, std::vector<std::string>{"M959"});
+  // A target that is none of the plate records is named by its solid's tag.
+  EXPECT_EQ(backend->messages,
+            std::vector<std::string>{"M959 (solid " + std::to_string(a->Tag()) + ")"});
 }
 
 TEST_F(LocateTest, AnUndrawnTargetIsNotFound) {
   Plate(0, 20, -1);
   auto fresh = NewHost<cad::Solid>();
   EXPECT_FALSE(Locate(*fresh, -1, 0, 0, 10));
-  EXPECT_EQ(backend->messages, std::vector<std::string>{"M959"});
+  EXPECT_EQ(backend->messages,
+            std::vector<std::string>{"M959 (solid " + std::to_string(fresh->Tag()) + ")"});
 }
 
 TEST_F(ComponentTest, ComputeDirXIsPerpendicularToTheAxis) {

@@ -12,7 +12,7 @@ TEST_F(ComponentTest, SetPlateAxisPutsTheAxisOnThePlateFace) {
   // Markers in the search state that the plate-face axis must leave alone.
   s.PositionCount = 6;
   s.PlateIndex = 4;
-  s.PlateThickness = {0, 27, 0, 46};
+  s.CrossedThicknessModel = {0, 27, 0, 46};
   PlateRecord plate;
   plate.Thickness = 36.6;
   struct Case {
@@ -26,7 +26,7 @@ TEST_F(ComponentTest, SetPlateAxisPutsTheAxisOnThePlateFace) {
     EXPECT_EQ(x, 101.5);
     EXPECT_EQ(y, -73);
     EXPECT_EQ(z, -56);
-    EXPECT_EQ(s.ExtraDepth, 36.6) << "millimetres, not converted";
+    EXPECT_EQ(s.ExtraDepthMm, 36.6) << "millimetres, not converted";
     const AxisVector v = ReadAxisVector(s);
     EXPECT_EQ(v.cx, 0);
     EXPECT_EQ(v.cy, 0);
@@ -41,12 +41,12 @@ TEST_F(ComponentTest, SetPlateAxisPutsTheAxisOnThePlateFace) {
   }
   EXPECT_EQ(s.PositionCount, 6);
   EXPECT_EQ(s.PlateIndex, 4);
-  EXPECT_EQ(s.PlateThickness, (std::vector<double>{0, 27, 0, 46}));
+  EXPECT_EQ(s.CrossedThicknessModel, (std::vector<double>{0, 27, 0, 46}));
 
   plate.Thickness = 0;  // not chosen yet
   double x = 0, y = 0, z = 0;
   SetPlateAxis(s, plate, -1, x, y, z);
-  EXPECT_EQ(s.ExtraDepth, 0);
+  EXPECT_EQ(s.ExtraDepthMm, 0);
 }
 
 }  // namespace

@@ -77,8 +77,8 @@ TEST_F(Z011Test, TakesTheLongestLengthThatStaysInTheTargetPlateOrTheShortest) {
     EXPECT_EQ(s.ChosenLength, k.chosen) << k.required;
     EXPECT_EQ(s.FirstLength, k.first) << k.required;
     EXPECT_NEAR(s.RequiredLength, k.required, 1e-9);
-    EXPECT_NEAR(s.ExtraDepth, 30, 1e-9) << "ExtraDepth is left in millimetres";
-    EXPECT_NEAR(s.PlateThickness[3], k.required - 30, 1e-9);
+    EXPECT_NEAR(s.ExtraDepthMm, 30, 1e-9) << "ExtraDepthMm is in millimetres";
+    EXPECT_NEAR(s.TargetThicknessMm, k.required - 30, 1e-9);
     if (!k.placed) {
       ASSERT_EQ(answering->boxes.size(), 1u);
       EXPECT_EQ(answering->boxes[0].text, "M972 Z011_Link, D1 = 12");
@@ -113,7 +113,7 @@ TEST_F(Z011Test, EnvelopeHasAThroughHoleOrABlindOneWithADrillPoint) {
     const Z011Values& v = s.Component.Z011;
     EXPECT_EQ(v.D1, 20);
     EXPECT_EQ(v.HoleDiameter, 20.02);
-    EXPECT_NEAR(s.ExtraDepth, 30, 1e-9);
+    EXPECT_NEAR(s.ExtraDepthMm, 30, 1e-9);
     EXPECT_EQ(s.PlateRecords[3].Thickness, k.t3);
 
     const double pocket = CylinderVolume(13, 5.05) + CylinderVolume(10.5, 30 - 5.05);

@@ -74,10 +74,10 @@ TEST_F(TwoLengthTest, ChoosesTheFixingLengthThenTheSecondLengthForIt) {
       EXPECT_EQ(s.FixedLength, k.fixed);
       EXPECT_EQ(s.ChosenLength, k.chosen);
       EXPECT_EQ(s.FirstLength, k.first);
-      EXPECT_NEAR(s.ExtraDepth, k.extraDepth, 1e-9);
+      EXPECT_NEAR(s.ExtraDepthMm, k.extraDepth, 1e-9);
       if (k.placed) {
         EXPECT_TRUE(answering->boxes.empty());
-        EXPECT_NEAR(s.PlateThickness[3], k.target, 1e-9);
+        EXPECT_NEAR(s.TargetThicknessMm, k.target, 1e-9);
         // Z03 keeps its last limit, the target plate's thickness; Z00 leaves RequiredLength.
         EXPECT_NEAR(s.RequiredLength, z03 ? k.target : -1, 1e-9);
       } else {
@@ -166,7 +166,7 @@ TEST_F(Z03Test, EnvelopeHoleStartsAtTheInsertionPointThroughOrBlind) {
     EXPECT_NEAR(VolumeMm3(*s.ComponentSolid), above + below, 1e-3);
     EXPECT_NEAR(BoxMm(*Entity(*s.ComponentSolid))[2], k.blind ? 36 - apex : -k.t3, 1e-3);
     EXPECT_EQ(s.PlateRecords[3].Thickness, k.t3);
-    EXPECT_NEAR(s.ExtraDepth, 36, 1e-9);
+    EXPECT_NEAR(s.ExtraDepthMm, 36, 1e-9);
   }
 }
 

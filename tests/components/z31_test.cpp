@@ -124,9 +124,9 @@ TEST_F(Z31Test, ChoosesTheLengthAndAsksWhereTheStackDoesNotSuitTheScrew) {
       EXPECT_EQ(b.defaultIsSecond, b.buttons == forms::MessageButtons::YesNo) << b.title;
     EXPECT_EQ(answering->beeps, static_cast<int>(k.boxes.size()));
     // The two thicknesses are back in model units whatever the answer.
-    EXPECT_NEAR(s.PlateThickness[1], k.first / 1000, 1e-12);
-    EXPECT_NEAR(s.PlateThickness[3], k.target / 1000, 1e-12);
-    EXPECT_NEAR(s.ExtraDepth, k.extraDepth, 1e-9);
+    EXPECT_NEAR(s.CrossedThicknessModel[1], k.first / 1000, 1e-12);
+    EXPECT_NEAR(s.CrossedThicknessModel[3], k.target / 1000, 1e-12);
+    EXPECT_NEAR(s.ExtraDepthMm, k.extraDepth, 1e-9);
     EXPECT_EQ(s.K10Z31Size, 8);
     answering->beeps = 0;
     if (k.placed) {

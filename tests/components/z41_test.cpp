@@ -131,8 +131,8 @@ TEST_F(Z41Test, EnvelopeIsPocketWiderBoreAndBoreFromTheInsertionPoint) {
       CylinderVolume(7, 5.05) + CylinderVolume(4.5, 114 - 5.05) + CylinderVolume(4, 131.5 - 114),
       1e-3);
   // Back in millimetres.
-  EXPECT_NEAR(s.ExtraDepth, 100, 1e-9);
-  EXPECT_NEAR(s.PlateThickness[s.PlateIndex - 1], 30, 1e-9);
+  EXPECT_NEAR(s.ExtraDepthMm, 100, 1e-9);
+  EXPECT_NEAR(s.TargetThicknessMm, 30, 1e-9);
   EXPECT_EQ(s.Component.Z41.GuidedLength, 16);
   EXPECT_NEAR(s.RequiredLength, 131.5, 1e-9);
 }

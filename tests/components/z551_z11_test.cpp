@@ -91,7 +91,7 @@ TEST_F(Z551Test, StandsOnThePlateWithItsSpigotInAHoleThroughIt) {
   EXPECT_EQ(a.Z, -100);
   EXPECT_EQ(s.Z551Height, 56);
   EXPECT_EQ(s.Component.Z551.D, 32) << "values end in millimetres";
-  EXPECT_EQ(s.ExtraDepth, 46);
+  EXPECT_EQ(s.ExtraDepthMm, 46);
   EXPECT_EQ(s.OriginPoint->X(), 0);
   EXPECT_EQ(s.OriginPoint->Y(), 0);
   EXPECT_EQ(s.OriginPoint->Z(), 0);
@@ -136,7 +136,7 @@ TEST_F(Z551Test, AComponentTheCatalogueFailsIsAbandoned) {
     std::string message;
   };
   const Case cases[] = {{"size without a row", 30, false, "M961 (Z551, D1 = 30)"},
-                        {"empty table", 20, true, "M951"}};
+                        {"empty table", 20, true, "M951 (Z551)"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteTables(8, c.emptyTable);
@@ -211,7 +211,7 @@ TEST_F(Z11Test, ChoosesTheLongestBodyThatFitsThePlate) {
     DriverArgs a = Args(12, plate, 50, 60, outer);
     PlaceZ11(s, a);
     EXPECT_EQ(s.CatalogueLength, c.length);
-    EXPECT_EQ(s.ExtraDepth, c.thickness);
+    EXPECT_EQ(s.ExtraDepthMm, c.thickness);
 
     const auto made = NewSolids(*doc, before);
     ASSERT_EQ(made.size(), 1u);

@@ -4,8 +4,8 @@
 
 #include <locale>
 
-#include "fendrel/build/bom_record.h"
-#include "fendrel/build/number_text.h"
+#include "fendrel/core/bom_record.h"
+#include "fendrel/core/number_text.h"
 
 namespace fendrel {
 namespace {

@@ -1,6 +1,6 @@
 // Headless builds of the three mould types on the small catalogue: the plate stack, each plate's
 // record and layer, repeated thickness picks, a plate size without thicknesses.
-#include "fendrel/dialogs/frm_mould.h"
+#include "fendrel/command/frm_mould.h"
 
 #include <algorithm>
 

@@ -29,7 +29,7 @@ TEST_F(CommandStateTest, ResetClearsWhatACommandWrote) {
   s.MouldType = 2;
   s.BaseDims = {9, 1, 2, 3, 4, 5, 6, 7};
   s.ThicknessChoices = {5, 22, 27, 36};
-  s.PlateThickness = {6, 0.01, 0.02};
+  s.CrossedThicknessModel = {6, 0.01, 0.02};
   s.ThicknessCount = 3;
   s.ColourNumber = 8;
   s.LayerIndex = 10;
@@ -61,8 +61,9 @@ TEST_F(CommandStateTest, ResetClearsWhatACommandWrote) {
   // Entry 0 keeps its value; the others are cleared.
   EXPECT_EQ(s.ThicknessChoices[0], 5);
   for (std::size_t i = 1; i < s.ThicknessChoices.size(); ++i) EXPECT_EQ(s.ThicknessChoices[i], 0);
-  EXPECT_EQ(s.PlateThickness[0], 6);
-  for (std::size_t i = 1; i < s.PlateThickness.size(); ++i) EXPECT_EQ(s.PlateThickness[i], 0);
+  EXPECT_EQ(s.CrossedThicknessModel[0], 6);
+  for (std::size_t i = 1; i < s.CrossedThicknessModel.size(); ++i)
+    EXPECT_EQ(s.CrossedThicknessModel[i], 0);
   // Left alone: the messages, the plate records and the attribute record object.
   EXPECT_EQ(s.Messages[58], "title");
   EXPECT_EQ(r.Thickness, 27);

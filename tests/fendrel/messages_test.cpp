@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "fendrel/shell/messages.h"
+#include "fendrel/core/messages.h"
 
 namespace fendrel {
 namespace {

@@ -2,8 +2,8 @@
 // and the steps that build nothing.
 #include <gtest/gtest.h>
 
-#include "fendrel/build/plate_build.h"
-#include "fendrel/build/plate_layout.h"
+#include "fendrel/command/plate_build.h"
+#include "fendrel/command/plate_layout.h"
 #include "korvex/host/document.h"
 #include "korvex/host/host_classes.h"
 

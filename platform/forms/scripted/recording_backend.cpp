@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "platform/forms/model/form.h"
-#include "platform/forms/scripted/script_numbers.h"
 #include "platform/forms/scripted/script_actions.h"
+#include "platform/forms/scripted/script_numbers.h"
 
 namespace forms {
 namespace {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "fendrel/shell/command_state.h"
-#include "fendrel/shell/messages.h"
+#include "fendrel/core/command_state.h"
+#include "fendrel/core/messages.h"
 #include "tests/fuzz/input_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
