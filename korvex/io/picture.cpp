@@ -1,38 +1,42 @@
-// A shaded picture of the drawing from an offscreen OCCT view. The Debian build of OCCT renders
-// through GLX, so an X display is needed (Xvfb will do).
-#include <AIS_InteractiveContext.hxx>
-#include <AIS_Shape.hxx>
-#include <Aspect_DisplayConnection.hxx>
-#include <Image_AlienPixMap.hxx>
-#include <OpenGl_GraphicDriver.hxx>
-#include <Prs3d_LineAspect.hxx>
-#include <Quantity_Color.hxx>
-#include <Standard_Failure.hxx>
-#include <V3d_View.hxx>
-#include <V3d_Viewer.hxx>
-#include <Xw_Window.hxx>
+// The picture writer as the host hands it out: it checks what it is asked for, then renders with
+// the picture module beside the host's library (picture/), loaded at the first picture, so that
+// the commands that make no picture never load OCCT's 3D view and OpenGL.
+#include <dlfcn.h>
 
 #include <cstdlib>
-#include <mutex>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
 
-#include "korvex/host/document.h"
-#include "korvex/host/palette.h"
-#include "korvex/io/file_write.h"
 #include "korvex/io/outputs.h"
+#include "korvex/picture/picture_module.h"
+
+#define KORVEX_STRING(x) #x
+#define KORVEX_NAME_OF(x) KORVEX_STRING(x)
 
 namespace korvex {
 namespace {
-std::mutex pictureMutex;
-}  // namespace
 
-namespace {
+struct LoadedRenderer {
+  PictureEntry entry = nullptr;
+  std::string error;  // why there is no entry
+};
 
-bool SeeThrough(const SolidEntity& solid, const PictureOptions& options) {
-  const std::string* code = solid.Code();
-  if (code == nullptr) return false;
-  for (const std::string& prefix : options.seeThroughCodes)
-    if (!prefix.empty() && code->rfind(prefix, 0) == 0) return true;
-  return false;
+// The module is looked for beside the library this code is in, wherever the program is.
+LoadedRenderer LoadRenderer() {
+  Dl_info self{};
+  if (::dladdr(reinterpret_cast<const void*>(&LoadRenderer), &self) == 0 ||
+      self.dli_fname == nullptr)
+    return {nullptr, "the host's library cannot be found"};
+  const std::filesystem::path module =
+      std::filesystem::path(self.dli_fname).parent_path() / KORVEX_PICTURE_MODULE;
+  // Kept loaded to the end: OCCT's clean-up at exit runs code of the module.
+  void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) return {nullptr, ::dlerror()};
+  auto entry =
+      reinterpret_cast<PictureEntry>(::dlsym(handle, KORVEX_NAME_OF(KORVEX_PICTURE_ENTRY)));
+  if (entry == nullptr) return {nullptr, module.string() + " is not the picture module"};
+  return {entry, {}};
 }
 
 }  // namespace
@@ -46,10 +50,10 @@ void WritePicture(const Document& doc, const std::filesystem::path& file, int wi
 
 void WritePicture(const Document& doc, const std::filesystem::path& file,
                   const PictureOptions& options) {
-  const int width = options.width;
-  const int height = options.height;
   if (!(options.transparency >= 0 && options.transparency <= 1))
     throw std::runtime_error(file.string() + ": a transparency must lie between 0 and 1");
+  const int width = options.width;
+  const int height = options.height;
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
     throw std::runtime_error(file.string() + ": a picture size of " + std::to_string(width) +
                              " x " + std::to_string(height) + " pixels is not possible");
@@ -58,51 +62,11 @@ void WritePicture(const Document& doc, const std::filesystem::path& file,
     throw NoDisplayError(
         file.string() +
         ": no picture without an X display (DISPLAY is not set; run under xvfb-run)");
-  std::lock_guard lock(pictureMutex);
-  Handle(Aspect_DisplayConnection) connection;
-  try {
-    connection = new Aspect_DisplayConnection();
-  } catch (const Standard_Failure& e) {
-    throw NoDisplayError(file.string() + ": no picture: cannot open the X display \"" + display +
-                         "\" (" + e.GetMessageString() + ")");
-  }
-  try {
-    Handle(OpenGl_GraphicDriver) driver = new OpenGl_GraphicDriver(connection, false);
-    Handle(V3d_Viewer) viewer = new V3d_Viewer(driver);
-    viewer->SetDefaultLights();
-    viewer->SetLightOn();
-    Handle(AIS_InteractiveContext) context = new AIS_InteractiveContext(viewer);
-    Handle(Xw_Window) window = new Xw_Window(connection, "korvex picture", 0, 0, width, height);
-    window->SetVirtual(true);
-    Handle(V3d_View) view = viewer->CreateView();
-    view->SetWindow(window);
-    view->SetBackgroundColor(Quantity_Color(1, 1, 1, Quantity_TOC_RGB));
-    view->SetProj(V3d_XposYnegZpos);
-    for (const SolidPtr& s : doc.Solids()) {
-      Handle(AIS_Shape) shape = new AIS_Shape(s->shape);
-      const Rgb rgb = PaletteRgb(s->colour);
-      shape->SetColor(
-          Quantity_Color(rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0, Quantity_TOC_sRGB));
-      shape->Attributes()->SetFaceBoundaryDraw(true);
-      shape->Attributes()->SetFaceBoundaryAspect(
-          new Prs3d_LineAspect(Quantity_Color(0, 0, 0, Quantity_TOC_RGB), Aspect_TOL_SOLID, 1.0));
-      if (SeeThrough(*s, options)) shape->SetTransparency(options.transparency);
-      context->Display(shape, AIS_Shaded, -1, false);
-    }
-    view->FitAll(0.05, false);
-    view->Redraw();
-    Image_AlienPixMap image;
-    if (!view->ToPixMap(image, width, height))
-      throw std::runtime_error(file.string() + ": the view could not be rendered");
-    ReplaceFileAtomically(file, [&](const std::filesystem::path& tmp) {
-      if (!image.Save(TCollection_AsciiString(tmp.string().c_str())))
-        throw std::runtime_error(file.string() + ": cannot write the picture");
-    });
-    context->RemoveAll(false);
-    view->Remove();
-  } catch (const Standard_Failure& e) {
-    throw std::runtime_error(file.string() + ": rendering failed: " + e.GetMessageString());
-  }
+  static const LoadedRenderer renderer = LoadRenderer();
+  if (renderer.entry == nullptr)
+    throw std::runtime_error(
+        file.string() + ": no picture: the picture module cannot be loaded: " + renderer.error);
+  renderer.entry(doc, file, options);
 }
 
 }  // namespace korvex

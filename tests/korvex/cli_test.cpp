@@ -164,6 +164,22 @@ TEST_F(CliTest, EveryCommandAnswersHelp) {
   EXPECT_EQ(version.out.rfind("korvex ", 0), 0u) << version.out;
 }
 
+// The commands that draw nothing start without the window's and the picture's libraries: the
+// dynamic loader's own list of what it loaded names none of them.
+TEST_F(CliTest, CommandsThatDrawNothingLoadNoGraphics) {
+  AttachCode(*Box(100, 100, 20, 0, 0, 0), "K20/ 100 100/ 20");
+  const fs::path file = dir / "drawing.kxd";
+  doc->Save(file);
+  for (const std::string& args : {std::string("--help"), "dump " + file.string() + " -"}) {
+    SCOPED_TRACE(args);
+    const Outcome run = Korvex(args, "LD_DEBUG=files", " 2>&1 >/dev/null");
+    ASSERT_EQ(run.status, 0) << run.out;
+    ASSERT_NE(run.out.find("libkorvex_core.so"), std::string::npos) << run.out;
+    for (const char* library : {"libGL.so", "libTKOpenGl.so", "libQt6Gui.so", "libkorvex-window"})
+      EXPECT_EQ(run.out.find(library), std::string::npos) << library;
+  }
+}
+
 // Without a display the window says so in one line and exits 2; the toolkit is never started.
 TEST_F(CliTest, TheWindowWithoutADisplaySaysSo) {
   for (const char* args : {"", "window", "--open x.kxd"}) {
