@@ -22,7 +22,6 @@
 
 #include "korvex/host/document.h"
 #include "korvex/host/recipe.h"
-#include "korvex/io/xcaf_document.h"
 
 namespace korvex {
 namespace {
@@ -178,6 +177,11 @@ Assembly MakeAssembly(const Document& doc) {
     if (solidsNamed[i.name] > 1) i.name += " (" + std::to_string(++numbered[i.name]) + ")";
   }
   return assembly;
+}
+
+std::string PartName(const SolidEntity& solid) {
+  if (const std::string* code = solid.Code()) return *code;
+  return "solid " + std::to_string(solid.tag);
 }
 
 }  // namespace korvex

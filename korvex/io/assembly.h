@@ -45,4 +45,7 @@ struct Assembly {
 // records, so the drawing must outlive the assembly.
 Assembly MakeAssembly(const Document& doc);
 
+// A part's name: the solid's CODE, else "solid <tag>".
+std::string PartName(const SolidEntity& solid);
+
 }  // namespace korvex

@@ -18,9 +18,9 @@
 #include "korvex/host/document.h"
 #include "korvex/host/parallel.h"
 #include "korvex/io/assembly.h"
+#include "korvex/io/assembly_writers.h"
 #include "korvex/io/bom_catalogue.h"
 #include "korvex/io/bom_files.h"
-#include "korvex/io/xcaf_document.h"
 
 namespace korvex {
 namespace {

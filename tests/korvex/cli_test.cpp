@@ -164,9 +164,10 @@ TEST_F(CliTest, EveryCommandAnswersHelp) {
   EXPECT_EQ(version.out.rfind("korvex ", 0), 0u) << version.out;
 }
 
-// The commands that draw nothing start without the window's and the picture's libraries: the
-// dynamic loader's own list of what it loaded names none of them.
-TEST_F(CliTest, CommandsThatDrawNothingLoadNoGraphics) {
+// The commands that neither draw nor write STEP or glTF start without the libraries of the
+// window, of the picture and of the data exchange: the dynamic loader's own list of what it
+// loaded names none of them.
+TEST_F(CliTest, CommandsLoadOnlyTheLibrariesTheyUse) {
   AttachCode(*Box(100, 100, 20, 0, 0, 0), "K20/ 100 100/ 20");
   const fs::path file = dir / "drawing.kxd";
   doc->Save(file);
@@ -175,7 +176,8 @@ TEST_F(CliTest, CommandsThatDrawNothingLoadNoGraphics) {
     const Outcome run = Korvex(args, "LD_DEBUG=files", " 2>&1 >/dev/null");
     ASSERT_EQ(run.status, 0) << run.out;
     ASSERT_NE(run.out.find("libkorvex_core.so"), std::string::npos) << run.out;
-    for (const char* library : {"libGL.so", "libTKOpenGl.so", "libQt6Gui.so", "libkorvex-window"})
+    for (const char* library : {"libGL.so", "libTKOpenGl.so", "libTKV3d.so", "libQt6Gui.so",
+                                "libkorvex-window", "libTKXCAF.so", "libTKSTEP.so"})
       EXPECT_EQ(run.out.find(library), std::string::npos) << library;
   }
 }

@@ -1,8 +1,6 @@
 // Building the XCAF document of a drawing's product structure.
-#include "korvex/io/xcaf_document.h"
+#include "korvex/exchange/xcaf_document.h"
 
-#include <BRepMesh_IncrementalMesh.hxx>
-#include <IMeshTools_Parameters.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_PrinterOStream.hxx>
@@ -34,11 +32,6 @@ void QuietKernelMessages() {
     const Handle(Message_Messenger)& messenger = Message::DefaultMessenger();
     messenger->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
   });
-}
-
-std::string PartName(const SolidEntity& solid) {
-  if (const std::string* code = solid.Code()) return *code;
-  return "solid " + std::to_string(solid.tag);
 }
 
 XcafDocumentCloser::~XcafDocumentCloser() {
@@ -76,16 +69,6 @@ Handle(TDocStd_Document) MakeXcafDocument(const Assembly& assembly, const std::s
   }
   shapes->UpdateAssemblies();
   return xdoc;
-}
-
-void MeshPart(const AssemblyPart& part) {
-  IMeshTools_Parameters parameters;
-  parameters.Deflection = 0.0002;  // metres
-  parameters.Angle = 0.3;
-  parameters.InParallel = false;  // the parts are meshed side by side instead
-  // The same nodes, triangulated in about half the time on the plates' faces with many holes.
-  parameters.MeshAlgo = IMeshTools_MeshAlgoType_Delabella;
-  BRepMesh_IncrementalMesh(part.shape, parameters);
 }
 
 }  // namespace korvex

@@ -15,9 +15,9 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "korvex/exchange/xcaf_document.h"
 #include "korvex/io/file_write.h"
 #include "korvex/io/outputs.h"
-#include "korvex/io/xcaf_document.h"
 
 namespace korvex {
 namespace {
@@ -59,7 +59,7 @@ void NameProducts(const Handle(StepData_StepModel) & model, const Assembly& asse
 
 }  // namespace
 
-void WriteStepAssembly(const Assembly& assembly, const std::filesystem::path& file) {
+void exchange::WriteStep(const Assembly& assembly, const std::filesystem::path& file) {
   XcafDocumentCloser xdoc{
       MakeXcafDocument(assembly, IndexLabel(assembly.parts.size()), IndexLabel)};
   std::lock_guard lock(stepMutex);
@@ -81,11 +81,6 @@ void WriteStepAssembly(const Assembly& assembly, const std::filesystem::path& fi
   } catch (const Standard_Failure& e) {
     throw std::runtime_error(file.string() + ": STEP export failed: " + e.GetMessageString());
   }
-}
-
-void WriteStep(const Document& doc, const std::filesystem::path& file) {
-  doc.FinishPendingWork();
-  WriteStepAssembly(MakeAssembly(doc), file);
 }
 
 }  // namespace korvex

@@ -13,10 +13,10 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "korvex/exchange/xcaf_document.h"
 #include "korvex/host/document.h"
 #include "korvex/io/file_write.h"
 #include "korvex/io/outputs.h"
-#include "korvex/io/xcaf_document.h"
 
 namespace korvex {
 namespace {
@@ -81,7 +81,7 @@ void AddExtras(const std::filesystem::path& glb, const Assembly& assembly) {
 
 }  // namespace
 
-void WriteGlbAssembly(const Assembly& assembly, const std::filesystem::path& file) {
+void exchange::WriteGlb(const Assembly& assembly, const std::filesystem::path& file) {
   XcafDocumentCloser xdoc{MakeXcafDocument(assembly, file.stem().string())};
   try {
     ReplaceFileAtomically(file, [&](const std::filesystem::path& tmp) {
@@ -98,13 +98,6 @@ void WriteGlbAssembly(const Assembly& assembly, const std::filesystem::path& fil
   } catch (const Standard_Failure& e) {
     throw std::runtime_error(file.string() + ": glTF export failed: " + e.GetMessageString());
   }
-}
-
-void WriteGlb(const Document& doc, const std::filesystem::path& file) {
-  doc.FinishPendingWork();
-  Assembly assembly = MakeAssembly(doc);
-  for (const AssemblyPart& part : assembly.parts) MeshPart(part);
-  WriteGlbAssembly(assembly, file);
 }
 
 }  // namespace korvex

@@ -1,0 +1,13 @@
+// The entries of the exchange module (libkorvex-exchange.so beside the host's library): the STEP
+// and glTF writers of a product structure, looked up by name with dlsym (io/assembly_writers.cpp).
+#pragma once
+
+#include <filesystem>
+
+#include "korvex/io/assembly.h"
+
+#define KORVEX_STEP_ENTRY korvex_write_step_assembly
+#define KORVEX_GLB_ENTRY korvex_write_glb_assembly
+
+using AssemblyWriter = void (*)(const korvex::Assembly& assembly,
+                                const std::filesystem::path& file);
