@@ -7,7 +7,7 @@
 #include "platform/forms/display.h"
 
 #ifdef KORVEX_WITH_WINDOW
-#include "korvex/cli/window_module.h"
+#include "korvex/cli/command_module.h"
 #endif
 
 namespace korvex::cli {
@@ -26,7 +26,7 @@ int Window(const Args& args) {
                  "of korvex --help run without one\n");
     return forms::kNoDisplayStatus;
   }
-  return RunWindowModule(args);
+  return RunCommandModule("window", KORVEX_WINDOW_MODULE, args);
 #else
   (void)args;
   std::fprintf(stderr,

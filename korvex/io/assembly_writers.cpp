@@ -1,8 +1,5 @@
-// STEP and glTF through the exchange module, and the meshing the glTF file is made from.
+// STEP and glTF, and the meshing the glTF file is made from, through the exchange module.
 #include "korvex/io/assembly_writers.h"
-
-#include <BRepMesh_IncrementalMesh.hxx>
-#include <IMeshTools_Parameters.hxx>
 
 #include <stdexcept>
 #include <string>
@@ -20,6 +17,7 @@ namespace {
 
 struct ExchangeEntries {
   AssemblyWriter step = nullptr, glb = nullptr;
+  PartMesher mesh = nullptr;
   std::string error;
 };
 
@@ -31,37 +29,34 @@ const ExchangeEntries& Entries() {
     if (e.step)
       e.glb = reinterpret_cast<AssemblyWriter>(
           HostModuleEntry(KORVEX_EXCHANGE_MODULE, KORVEX_NAME_OF(KORVEX_GLB_ENTRY), e.error));
+    if (e.glb)
+      e.mesh = reinterpret_cast<PartMesher>(
+          HostModuleEntry(KORVEX_EXCHANGE_MODULE, KORVEX_NAME_OF(KORVEX_MESH_ENTRY), e.error));
     return e;
   }();
   return entries;
 }
 
-AssemblyWriter Writer(AssemblyWriter ExchangeEntries::*which, const std::filesystem::path& file) {
+// The entries come as a set: when one is missing, none is handed out.
+const ExchangeEntries& Loaded(const std::string& what) {
   const ExchangeEntries& entries = Entries();
-  if (entries.*which == nullptr)
-    throw std::runtime_error(file.string() +
-                             ": the exchange module cannot be loaded: " + entries.error);
-  return entries.*which;
+  if (entries.mesh == nullptr)
+    throw std::runtime_error(what + ": the exchange module cannot be loaded: " + entries.error);
+  return entries;
 }
 
 }  // namespace
 
 void MeshPart(const AssemblyPart& part) {
-  IMeshTools_Parameters parameters;
-  parameters.Deflection = 0.0002;  // metres
-  parameters.Angle = 0.3;
-  parameters.InParallel = false;  // the parts are meshed side by side instead
-  // The same nodes, triangulated in about half the time on the plates' faces with many holes.
-  parameters.MeshAlgo = IMeshTools_MeshAlgoType_Delabella;
-  BRepMesh_IncrementalMesh(part.shape, parameters);
+  Loaded("part " + part.name).mesh(part);
 }
 
 void WriteStepAssembly(const Assembly& assembly, const std::filesystem::path& file) {
-  Writer(&ExchangeEntries::step, file)(assembly, file);
+  Loaded(file.string()).step(assembly, file);
 }
 
 void WriteGlbAssembly(const Assembly& assembly, const std::filesystem::path& file) {
-  Writer(&ExchangeEntries::glb, file)(assembly, file);
+  Loaded(file.string()).glb(assembly, file);
 }
 
 void WriteStep(const Document& doc, const std::filesystem::path& file) {

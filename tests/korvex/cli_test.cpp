@@ -165,8 +165,8 @@ TEST_F(CliTest, EveryCommandAnswersHelp) {
 }
 
 // The commands that neither draw nor write STEP or glTF start without the libraries of the
-// window, of the picture and of the data exchange: the dynamic loader's own list of what it
-// loaded names none of them.
+// window, of the picture, of the data exchange and meshing, of the plate drawings and of the web
+// service: the dynamic loader's own list of what it loaded names none of them.
 TEST_F(CliTest, CommandsLoadOnlyTheLibrariesTheyUse) {
   AttachCode(*Box(100, 100, 20, 0, 0, 0), "K20/ 100 100/ 20");
   const fs::path file = dir / "drawing.kxd";
@@ -176,8 +176,10 @@ TEST_F(CliTest, CommandsLoadOnlyTheLibrariesTheyUse) {
     const Outcome run = Korvex(args, "LD_DEBUG=files", " 2>&1 >/dev/null");
     ASSERT_EQ(run.status, 0) << run.out;
     ASSERT_NE(run.out.find("libkorvex_core.so"), std::string::npos) << run.out;
-    for (const char* library : {"libGL.so", "libTKOpenGl.so", "libTKV3d.so", "libQt6Gui.so",
-                                "libkorvex-window", "libTKXCAF.so", "libTKSTEP.so"})
+    for (const char* library :
+         {"libGL.so", "libTKOpenGl.so", "libTKV3d.so", "libQt6Gui.so", "libkorvex-window",
+          "libTKXCAF.so", "libTKSTEP.so", "libTKMesh.so", "libTKHLR.so", "libdxflib.so",
+          "libkorvex_drawings.so", "libcpp-httplib.so", "libssl.so"})
       EXPECT_EQ(run.out.find(library), std::string::npos) << library;
   }
 }
