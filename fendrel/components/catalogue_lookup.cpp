@@ -58,6 +58,7 @@ bool LeavesThePartOut(int message) {
     case msg::kAxisNotInStack:
     case msg::kNoFixingLength:
     case msg::kNoLengthListed:
+    case msg::kNoPinLongEnough:
     case msg::kNoScrewWithinDepth:
     case msg::kNoScrewLinkRow:
       return true;

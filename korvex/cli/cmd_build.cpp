@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -69,18 +68,17 @@ int Build(const Args& args) {
   using forms::script::Quote;
   // The answers, one line at a time; the lines that name the user's choices are kept, so that an
   // answer the dialogs cannot follow is reported as the choice it stands for.
-  std::ostringstream s;
+  runs::MouldAnswers script;
   int line = 0;
-  std::map<int, std::string> choiceOfLine;
   const auto add = [&](const std::string& text) {
-    s << text << "\n";
+    script.script += text + "\n";
     return ++line;
   };
   add("# korvex build --type " + std::to_string(type) + " --size " + size);
   add("dialog FrmChoice");
   add("click Image" + std::to_string(type));
   add("dialog FrmMould");
-  choiceOfLine[add("select List1 " + Quote(size))] = "size";
+  script.choiceOfLine[add("select List1 " + Quote(size))] = {0, size};
   if (answers.at || answers.gaps) {
     add("click CmdOpt");
     const auto at = answers.at.value_or(std::pair(0.0, 0.0));
@@ -93,23 +91,16 @@ int Build(const Args& args) {
   for (int step : steps) {
     add("# plate step " + std::to_string(step));
     add("dialog FrmSpess");
-    if (auto it = thickness.find(step); it != thickness.end())
-      choiceOfLine[add("select List1 " + Quote(ScriptNumber(it->second)))] = std::to_string(step);
+    if (auto it = thickness.find(step); it != thickness.end()) {
+      const std::string mm = ScriptNumber(it->second);
+      script.choiceOfLine[add("select List1 " + Quote(mm))] = {step, mm};
+    }
     add("click CmdOk");
   }
-  run.answers = s.str();
+  run.answers = script.script;
   run.answersName = "the answers of korvex build";
-  run.explainFailure = [choiceOfLine, size, thickness](const forms::ScriptFailure& failure) {
-    const auto choice = choiceOfLine.find(failure.line);
-    if (choice == choiceOfLine.end()) return std::string();
-    std::string valid;
-    for (const std::string& entry : failure.entries) valid += (valid.empty() ? "" : ", ") + entry;
-    if (valid.empty()) valid = "none";
-    if (choice->second == "size")
-      return "the catalogue has no mould size \"" + size + "\"; its sizes: " + valid;
-    const int step = std::stoi(choice->second);
-    return "plate step " + choice->second + " of size " + size + " offers no thickness of " +
-           ScriptNumber(thickness.at(step)) + " mm; it offers: " + valid;
+  run.explainFailure = [script](const forms::ScriptFailure& failure) {
+    return runs::ExplainMouldFailure(script, failure);
   };
   return RunPluginCommand("build", run);
 }

@@ -74,12 +74,17 @@ int Edit(const Args& args) {
   run.menu = record.menu;
   run.replacing = index;
   run.answersName = args[0] + " run " + std::to_string(index + 1);
+  runs::MouldAnswers answers;
   try {
-    run.answers = runs::EditMouldTranscript(record.transcript, changes);
+    answers = runs::EditMouldTranscript(record.transcript, changes);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "korvex edit: run %zu: %s\n", index + 1, e.what());
     return 1;
   }
+  run.answers = answers.script;
+  run.explainFailure = [answers](const forms::ScriptFailure& failure) {
+    return runs::ExplainMouldFailure(answers, failure);
+  };
   return RunPluginCommand("edit", run);
 }
 

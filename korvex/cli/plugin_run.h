@@ -30,7 +30,7 @@ struct PluginRun {
   std::shared_ptr<Document> into;  // the drawing to run into; null for a new one
   std::optional<std::size_t> replacing;  // the index of the recorded run this one replaces
   // Says in the user's words what an answer that could not be followed asked for ("" to keep the
-  // plug-in's own report); `korvex build` knows which of its answers means what.
+  // plug-in's own report); `korvex build` and `korvex edit` know which of their answers means what.
   std::function<std::string(const forms::ScriptFailure&)> explainFailure;
 };
 

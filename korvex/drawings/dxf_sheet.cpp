@@ -1,6 +1,6 @@
 // The DXF sections in the order dxflib's writer expects: header, tables (viewport, line types,
 // layers, text style, view, UCS, application, dimension style, block records), blocks, entities,
-// objects. Written to a temporary file beside the target and renamed over it.
+// objects.
 #include "korvex/drawings/dxf_sheet.h"
 
 #include <dxflib/dl_dxf.h>
@@ -75,10 +75,9 @@ const char* LineType(Pen pen) {
 }  // namespace
 
 void WriteDxfSheet(const Sheet& sheet, const std::filesystem::path& file) {
-  const std::filesystem::path temp = file.string() + ".part";
   const double k = sheet.scale;  // paper mm to true mm
   DL_Dxf dxf;
-  std::unique_ptr<DL_WriterA> dw(dxf.out(temp.c_str(), DL_Codes::AC1015));
+  std::unique_ptr<DL_WriterA> dw(dxf.out(file.c_str(), DL_Codes::AC1015));
   if (!dw) throw std::runtime_error("cannot write " + file.string());
 
   dxf.writeHeader(*dw);
@@ -157,12 +156,6 @@ void WriteDxfSheet(const Sheet& sheet, const std::filesystem::path& file) {
   dxf.writeObjectsEnd(*dw);
   dw->dxfEOF();
   dw->close();
-  std::error_code ec;
-  std::filesystem::rename(temp, file, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    throw std::runtime_error("cannot write " + file.string());
-  }
 }
 
 }  // namespace korvex::drawings

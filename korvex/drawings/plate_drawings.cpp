@@ -8,6 +8,7 @@
 #include "korvex/drawings/dxf_sheet.h"
 #include "korvex/drawings/machining_list.h"
 #include "korvex/drawings/sheet_layout.h"
+#include "korvex/io/file_write.h"
 
 namespace korvex::drawings {
 
@@ -39,7 +40,10 @@ std::vector<std::filesystem::path> WritePlateDrawings(const std::vector<Plate>& 
     for (const SheetFormat& format : formats) {
       const auto file =
           dir / (std::string(position) + "-" + plates[i].ShortName() + "." + format.name);
-      format.write(sheets[i], file);
+      // Each writer makes its file in a private folder, so that a link planted at the sheet's
+      // name, or a half-written sheet, can never take the place of the old one.
+      ReplaceFileAtomically(
+          file, [&](const std::filesystem::path& tmp) { format.write(sheets[i], tmp); });
       files.push_back(file);
     }
   }

@@ -14,6 +14,7 @@ namespace korvex::drawings {
 
 struct SheetFormat {
   const char* name;  // "dxf": also the files' suffix
+  // Writes straight to `file`; the caller makes the replacement of an old sheet atomic.
   void (*write)(const Sheet& sheet, const std::filesystem::path& file);
 };
 

@@ -15,9 +15,9 @@ EditResult EditRecordedRun(Document& doc, std::size_t index, const MouldChanges&
     throw std::runtime_error("the drawing has " + std::to_string(doc.Runs().size()) +
                              " recorded runs, not " + std::to_string(index + 1));
   const RunRecord record = doc.Runs()[index];
-  const std::string answers = EditMouldTranscript(record.transcript, changes);
-  auto scripted =
-      forms::ScriptedBackend::FromText(answers, "run " + std::to_string(index + 1) + " edited");
+  const MouldAnswers answers = EditMouldTranscript(record.transcript, changes);
+  auto scripted = forms::ScriptedBackend::FromText(answers.script,
+                                                   "run " + std::to_string(index + 1) + " edited");
   struct Swap {
     std::shared_ptr<forms::Backend> before = forms::detail::InstalledBackend();
     ~Swap() { forms::SetBackend(before); }
@@ -32,6 +32,8 @@ EditResult EditRecordedRun(Document& doc, std::size_t index, const MouldChanges&
   EditResult edit;
   edit.result = RunRecorded(doc, request);
   edit.transcript = scripted->TranscriptText();
+  if (!edit.result.completed && scripted->Failure())
+    edit.failure = ExplainMouldFailure(answers, *scripted->Failure());
   return edit;
 }
 
@@ -114,7 +116,8 @@ nlohmann::json EditRunFromJson(Document& doc, const nlohmann::json& params,
   if (!edit.result.completed) {
     const std::string& o = edit.result.outcome;
     throw std::runtime_error("the edit of run " + std::to_string(index + 1) + " changed nothing: " +
-                             (!edit.result.error.empty() ? edit.result.error
+                             (!edit.failure.empty()        ? edit.failure
+                              : !edit.result.error.empty() ? edit.result.error
                               : o.rfind("failed: ", 0) == 0
                                   ? o.substr(8)
                                   : "the run ended " + (o.empty() ? "without a result" : o)));

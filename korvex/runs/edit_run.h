@@ -19,6 +19,8 @@ namespace korvex::runs {
 struct EditResult {
   RunResult result;
   std::string transcript;  // of the new run
+  // The choice the dialogs could not follow, in the user's words; "" when no choice was to blame.
+  std::string failure;
 };
 
 // `plugin` is the started plug-in object of the run's class. The drawing is as it was when the run

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/forms/scripted/script.h"
+#include "platform/forms/scripted/scripted_backend.h"
 
 namespace korvex::runs {
 namespace {
@@ -33,13 +34,29 @@ std::vector<Display> Displays(const std::string& transcript) {
   return displays;
 }
 
-std::string Text(const std::vector<Display>& displays) {
-  std::string text;
-  for (const Display& d : displays) {
-    if (!d.form.empty()) text += "dialog " + d.form + "\n";
-    for (const Instruction& in : d.lines) text += forms::script::Format(in) + "\n";
+// The displays as a script; the size dialog's and each plate dialog's pick of List1 by its text is
+// a choice (the plates are the displays after the size dialog's, in the order of `steps`).
+MouldAnswers Script(const std::vector<Display>& displays, int size, const std::vector<int>& steps) {
+  MouldAnswers answers;
+  int line = 0;
+  const auto add = [&](const std::string& text) {
+    answers.script += text + "\n";
+    return ++line;
+  };
+  std::size_t plate = 0;
+  for (int i = 0; i < static_cast<int>(displays.size()); ++i) {
+    const Display& d = displays[i];
+    if (!d.form.empty()) add("dialog " + d.form);
+    int step = -1;
+    if (i == size) step = 0;
+    if (i > size && d.form == "FrmSpess" && plate < steps.size()) step = steps[plate++];
+    for (const Instruction& in : d.lines) {
+      const int at = add(forms::script::Format(in));
+      if (step >= 0 && in.op == Op::Select && in.name == "List1" && in.index < 0)
+        answers.choiceOfLine[at] = MouldChoice{step, in.text};
+    }
   }
-  return text;
+  return answers;
 }
 
 Instruction Line(Op op, std::string control, std::string text = "") {
@@ -117,7 +134,7 @@ std::string ScriptNumber(double value) {
   return std::string(buffer, end);
 }
 
-std::string EditMouldTranscript(const std::string& transcript, const MouldChanges& changes) {
+MouldAnswers EditMouldTranscript(const std::string& transcript, const MouldChanges& changes) {
   std::vector<Display> displays = Displays(transcript);
   const int choice = LastOf(displays, "FrmChoice");
   const int oldType = choice < 0 ? 0 : ChosenType(displays[choice]);
@@ -169,7 +186,23 @@ std::string EditMouldTranscript(const std::string& transcript, const MouldChange
     displays.push_back(std::move(plate));
   }
   for (Display& d : rest) displays.push_back(std::move(d));
-  return Text(displays);
+  return Script(displays, size, steps);
+}
+
+std::string ExplainMouldFailure(const MouldAnswers& answers, const forms::ScriptFailure& failure) {
+  const auto choice = answers.choiceOfLine.find(failure.line);
+  if (choice == answers.choiceOfLine.end()) return "";
+  std::string valid;
+  for (const std::string& entry : failure.entries) valid += (valid.empty() ? "" : ", ") + entry;
+  if (valid.empty()) valid = "none";
+  const MouldChoice& c = choice->second;
+  if (c.step == 0)
+    return "the catalogue has no mould size \"" + c.value + "\"; its sizes: " + valid;
+  std::string size;
+  for (const auto& [line, other] : answers.choiceOfLine)
+    if (other.step == 0) size = " of size " + other.value;
+  return "plate step " + std::to_string(c.step) + size + " offers no thickness of " + c.value +
+         " mm; it offers: " + valid;
 }
 
 std::string DescribeMouldRun(const std::string& transcript) {

@@ -1,7 +1,9 @@
 // The mould command's answers as the host writes and changes them: the plate steps of each mould
 // type in the order their dialogs come, numbers as the dialogs read them, and a recorded transcript
 // with some answers changed (type, size, position, gaps, a plate's thickness) while every other
-// answer — the texts of each plate, the answers to message boxes — stays as recorded.
+// answer — the texts of each plate, the answers to message boxes — stays as recorded. Also which
+// lines of such answers pick a catalogue entry, so that an entry the catalogue no longer (or never)
+// offered is reported as the choice it stands for rather than as a list of a dialog.
 #pragma once
 
 #include <map>
@@ -9,6 +11,10 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace forms {
+struct ScriptFailure;
+}
 
 namespace korvex::runs {
 
@@ -31,10 +37,28 @@ struct MouldChanges {
   std::map<int, double> thickness;                // plate step -> millimetres
 };
 
+// An answer that picks a catalogue entry by its text: the mould size, or a plate's thickness.
+struct MouldChoice {
+  int step = 0;       // 0 for the size, else the plate step whose thickness it is
+  std::string value;  // as the answer writes it ("296_346", "36")
+  bool operator==(const MouldChoice&) const = default;
+};
+
+// The answers of a mould command as a script, with the lines (1-based) of its choices — those
+// changed and those kept as recorded.
+struct MouldAnswers {
+  std::string script;
+  std::map<int, MouldChoice> choiceOfLine;
+};
+
 // The recorded transcript of a mould command with the changes made. Throws std::runtime_error
 // when the transcript is not of a mould command (no type chosen, no size dialog) or a thickness
 // names a step the mould type does not have.
-std::string EditMouldTranscript(const std::string& transcript, const MouldChanges& changes);
+MouldAnswers EditMouldTranscript(const std::string& transcript, const MouldChanges& changes);
+
+// What the answers asked for that the dialogs could not follow, in the user's words ("the
+// catalogue has no mould size ..."); "" when the failure is on no line of a choice.
+std::string ExplainMouldFailure(const MouldAnswers& answers, const forms::ScriptFailure& failure);
 
 // What a mould command's transcript chose, for a label ("296_346, type 1"); "" when it is not a
 // mould command's.

@@ -103,9 +103,8 @@ void Paint(QPainter& painter, const Sheet& sheet, double k) {
 
 void WritePdfSheet(const Sheet& sheet, const std::filesystem::path& file) {
   EnsureApplication();
-  const std::filesystem::path temp = file.string() + ".part";
   {
-    QPdfWriter pdf(QString::fromStdString(temp.string()));
+    QPdfWriter pdf(QString::fromStdString(file.string()));
     pdf.setPageSize(QPageSize(QSizeF(sheet.width, sheet.height), QPageSize::Millimeter));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     pdf.setResolution(1200);
@@ -116,18 +115,14 @@ void WritePdfSheet(const Sheet& sheet, const std::filesystem::path& file) {
     Paint(painter, sheet, 1200 / 25.4);
     painter.end();
   }
-  std::error_code ec;
-  std::filesystem::rename(temp, file, ec);
-  if (ec) throw std::runtime_error("cannot write " + file.string());
 }
 
 void WriteSvgSheet(const Sheet& sheet, const std::filesystem::path& file) {
   EnsureApplication();
-  const std::filesystem::path temp = file.string() + ".part";
   constexpr double k = 10;  // tenths of a millimetre
   {
     QSvgGenerator svg;
-    svg.setFileName(QString::fromStdString(temp.string()));
+    svg.setFileName(QString::fromStdString(file.string()));
     svg.setSize(QSize(static_cast<int>(sheet.width * k), static_cast<int>(sheet.height * k)));
     svg.setViewBox(QRectF(0, 0, sheet.width * k, sheet.height * k));
     svg.setResolution(254);  // 10 units a millimetre
@@ -138,9 +133,6 @@ void WriteSvgSheet(const Sheet& sheet, const std::filesystem::path& file) {
     Paint(painter, sheet, k);
     painter.end();
   }
-  std::error_code ec;
-  std::filesystem::rename(temp, file, ec);
-  if (ec) throw std::runtime_error("cannot write " + file.string());
 }
 
 drawings::SheetFormat PdfFormat() {

@@ -68,7 +68,10 @@ TEST_F(Z41Test, OrdersTheShortestListedLengthNotShorterThanThePin) {
     s.BaseDims[5] = 0.5;
     s.CatalogueLength = 777;  // an earlier Z41, Z11 or Z31
     answering->boxes.clear();
+    s.SkippedParts.clear();
     EXPECT_EQ(LookupZ41(s, k.size), k.placed);
+    // A pin not placed is in the run's list of parts left out, so the run does not end as complete.
+    EXPECT_EQ(s.SkippedParts.size(), k.placed ? 0u : 1u);
     EXPECT_EQ(s.CatalogueLength, k.catalogueLength);
     EXPECT_NEAR(s.RequiredLength, k.required, 1e-9);
     if (k.message) {

@@ -214,5 +214,35 @@ TEST_F(DrawingsCommand, BadInputSaysWhatIsWrongAndWritesNothing) {
   }
 }
 
+// A link planted where a sheet goes, or beside it where a half-written sheet could be kept, is
+// never written through: the file it points at stays as it was.
+TEST_F(DrawingsCommand, LinksPlantedAtTheSheetsAreNeverFollowed) {
+  const fs::path drawing = SmallMould();
+  const struct {
+    const char* planted;  // the link's name in the output folder
+    int status;
+  } cases[] = {
+      {"01-K20-1.dxf", 1},       // at the sheet itself: refused, nothing written through it
+      {"01-K20-1.dxf.part", 0},  // beside it: the sheet is made elsewhere
+      {"01-K20-1.pdf.part", 0},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.planted);
+    const fs::path out = dir / ("out" + std::to_string(++n));
+    fs::create_directories(out);
+    const fs::path victim = dir / ("victim" + std::to_string(n));
+    std::ofstream(victim) << "keep me";
+    fs::create_symlink(victim, out / c.planted);
+    const Outcome run = Korvex("drawings " + drawing.string() + " --out " + out.string() +
+                               " --format dxf,pdf --only K20");
+    EXPECT_EQ(run.status, c.status) << run.out;
+    std::ifstream in(victim);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "keep me");
+    EXPECT_TRUE(fs::is_symlink(out / c.planted));
+  }
+}
+
 }  // namespace
 }  // namespace korvex::drawings

@@ -57,6 +57,10 @@ class EditCliTest : public ::testing::Test {
     std::ifstream(file) >> j;
     return j;
   }
+  static std::string Bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
   // The dump without the tags.
   static nlohmann::json Untagged(const std::string& dir) {
     nlohmann::json j = Read(work / dir / "drawing.json");
@@ -122,25 +126,55 @@ TEST_F(EditCliTest, AnEditThatDoesNotFitStopsAndNamesTheChoice) {
   old["version"] = 1;
   old.erase("runs");
   std::ofstream(work / "old.kxd") << old.dump();
+  // Runs recorded with a size, or a plate's thickness, that the catalogue does not offer (as after
+  // a catalogue update): an edit that leaves that choice as it was still cannot follow it.
+  const auto recorded = [&](const std::string& name, const std::string& from,
+                            const std::string& to) {
+    nlohmann::json drawing = Read(base);
+    std::string transcript = drawing["runs"][0]["transcript"];
+    const std::size_t at = transcript.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) transcript.replace(at, from.size(), to);
+    drawing["runs"][0]["transcript"] = transcript;
+    std::ofstream(work / name) << drawing.dump();
+    return (work / name).string();
+  };
+  const std::string goneSize = recorded("gone-size.kxd", "\"296_346\"", "\"999_999\"");
+  // Step 30 is the third plate dialog of type 1.
+  const std::string plate = "dialog FrmSpess\nclick CmdOk\n";
+  const std::string goneThickness = recorded("gone-thickness.kxd", plate + plate + plate,
+                                             plate + plate +
+                                                 "dialog FrmSpess\nselect List1 "
+                                                 "\"999\"\nclick CmdOk\n");
   struct Case {
     const char* name;
-    std::string args;
+    std::string file;
+    const char* args;
     const char* message;
   };
   const Case cases[] = {
-      {"size", "'" + base + "' --size 999_999", "FrmMould.List1 has no entry \"999_999\""},
-      {"thickness", "'" + base + "' --thickness 30=999", "FrmSpess.List1 has no entry \"999\""},
-      {"step", "'" + base + "' --type 2 --thickness 20=27", "mould type 2 has no plate step 20"},
-      {"run", "'" + base + "' --run 2", "has 1 recorded runs, not 2"},
-      {"old file", "'" + (work / "old.kxd").string() + "'", "holds no recorded run"},
+      {"size", base, "--size 999_999",
+       "failed: the catalogue has no mould size \"999_999\"; its sizes: 095_095, "},
+      {"thickness", base, "--thickness 30=999",
+       "failed: plate step 30 of size 296_346 offers no thickness of 999 mm; it offers: 36, 46, "},
+      {"recorded size", goneSize, "--thickness 30=36",
+       "the catalogue has no mould size \"999_999\"; its sizes: "},
+      {"recorded thickness", goneThickness, "--size 246_296",
+       "plate step 30 of size 246_296 offers no thickness of 999 mm; it offers: 27, 36, "},
+      {"step", base, "--type 2 --thickness 20=27", "mould type 2 has no plate step 20"},
+      {"run", base, "--run 2", "has 1 recorded runs, not 2"},
+      {"old file", (work / "old.kxd").string(), "", "holds no recorded run"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string out = std::string("bad-") + c.name;
-    const Outcome run = Korvex("edit " + c.args + " --no-picture --out " + Dir(out));
+    const std::string before = Bytes(c.file);
+    const Outcome run =
+        Korvex("edit '" + c.file + "' " + c.args + " --no-picture --out " + Dir(out));
     EXPECT_EQ(run.status, 1) << run.out;
     EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
     EXPECT_FALSE(fs::exists(work / out / "drawing.kxd"));
+    EXPECT_EQ(Bytes(c.file), before) << "the edit changed its input";
   }
   // The old file itself loads, with its solids.
   const Outcome dump =
@@ -187,9 +221,16 @@ TEST_F(EditCliTest, AutomationClientsReadTheRunsAndEditOne) {
   const nlohmann::json before = dump();
   const nlohmann::json bad = call("Korvex.EditRun", {{"thickness", {{"30", 999}}}});
   EXPECT_EQ(bad["error"]["code"], -32000) << bad.dump();
-  EXPECT_NE(bad["error"]["message"].get<std::string>().find("FrmSpess.List1 has no entry \"999\""),
+  EXPECT_NE(bad["error"]["message"].get<std::string>().find(
+                "plate step 30 of size 296_346 offers no thickness of 999 mm; it offers: 36, 46, "),
             std::string::npos)
       << bad.dump();
+  const nlohmann::json badSize = call("Korvex.EditRun", {{"size", "999_999"}});
+  EXPECT_EQ(badSize["error"]["code"], -32000) << badSize.dump();
+  EXPECT_NE(badSize["error"]["message"].get<std::string>().find(
+                "the catalogue has no mould size \"999_999\"; its sizes: "),
+            std::string::npos)
+      << badSize.dump();
   EXPECT_TRUE(dump() == before) << "a failed edit changed the drawing";
   EXPECT_EQ(call("Korvex.EditRun", {{"size", 7}})["error"]["code"], -32602);
 

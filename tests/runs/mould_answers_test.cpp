@@ -1,9 +1,15 @@
 // Changing the answers of a recorded mould run: each change lands in its own dialog before the
 // action that closed it, every other answer stays, and a change of type keeps each plate's
-// answers where the new type has that plate step.
+// answers where the new type has that plate step; the lines of the size and thickness choices,
+// changed or kept, are known, and an answer on one that the dialogs could not follow is said as
+// the choice it stands for.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <vector>
+
 #include "korvex/runs/mould_answers.h"
+#include "platform/forms/scripted/scripted_backend.h"
 
 namespace korvex::runs {
 namespace {
@@ -32,6 +38,7 @@ TEST(MouldAnswers, EachChangeReplacesItsAnswerAndKeepsTheRest) {
     const char* what;
     MouldChanges changes;
     std::string expected;
+    std::vector<MouldChoice> choices;  // in the order of their lines
   };
   MouldChanges size, thickness, place, type;
   size.size = "346_396";
@@ -41,32 +48,53 @@ TEST(MouldAnswers, EachChangeReplacesItsAnswerAndKeepsTheRest) {
   place.gaps = {0, 3};
   type.type = 2;
   const Case cases[] = {
-      {"size", size,
+      {"size",
+       size,
        head +
            "dialog FrmMould\nselect List1 \"346_396\"\nclick CmdOpt\ntype Text1 \"5\"\nclick "
            "CmdOk\n" +
-           Plate() + Plate() + plate3 + Plate() + Plate() + Plate() + Plate() + "answer yes\n"},
-      {"thickness", thickness,
+           Plate() + Plate() + plate3 + Plate() + Plate() + Plate() + Plate() + "answer yes\n",
+       {{0, "346_396"}, {30, "36"}}},
+      {"thickness",
+       thickness,
        head +
            "dialog FrmMould\nselect List1 \"296_346\"\nclick CmdOpt\ntype Text1 \"5\"\nclick "
            "CmdOk\n" +
            Plate() + Plate() + Plate("select Combo1 \"Plate B\"\nselect List1 \"27\"\n") +
-           Plate("select List1 \"46\"\n") + Plate() + Plate() + Plate() + "answer yes\n"},
-      {"position and gaps", place,
+           Plate("select List1 \"46\"\n") + Plate() + Plate() + Plate() + "answer yes\n",
+       {{0, "296_346"}, {30, "27"}, {40, "46"}}},
+      {"position and gaps",
+       place,
        head +
            "dialog FrmMould\nselect List1 \"296_346\"\nclick CmdOpt\ntype Text1 \"10\"\n"
            "type Text2 \"-20.5\"\ntype Text3 \"0\"\ntype Text4 \"3\"\nclick CmdOk\n" +
-           Plate() + Plate() + plate3 + Plate() + Plate() + Plate() + Plate() + "answer yes\n"},
+           Plate() + Plate() + plate3 + Plate() + Plate() + Plate() + Plate() + "answer yes\n",
+       {{0, "296_346"}, {30, "36"}}},
       // Type 1 steps 10 20 30 40 50 70 60 become 10 30 40 80 70 60: step 30 keeps its answers,
       // 80 is new.
-      {"type", type,
+      {"type",
+       type,
        "dialog FrmChoice\nclick Image2\n"
        "dialog FrmMould\nselect List1 \"296_346\"\nclick CmdOpt\ntype Text1 \"5\"\nclick CmdOk\n" +
-           Plate() + plate3 + Plate() + Plate() + Plate() + Plate() + "answer yes\n"},
+           Plate() + plate3 + Plate() + Plate() + Plate() + Plate() + "answer yes\n",
+       {{0, "296_346"}, {30, "36"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(EditMouldTranscript(kRecorded, c.changes), c.expected);
+    const MouldAnswers answers = EditMouldTranscript(kRecorded, c.changes);
+    EXPECT_EQ(answers.script, c.expected);
+    // Each choice is on the line that picks it.
+    std::vector<std::string> lines;
+    std::istringstream text(answers.script);
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    std::vector<MouldChoice> choices;
+    for (const auto& [line, choice] : answers.choiceOfLine) {
+      ASSERT_GE(line, 1);
+      ASSERT_LE(line, static_cast<int>(lines.size()));
+      EXPECT_EQ(lines[line - 1], "select List1 \"" + choice.value + "\"") << "line " << line;
+      choices.push_back(choice);
+    }
+    EXPECT_EQ(choices, c.choices);
   }
   EXPECT_EQ(DescribeMouldRun(kRecorded), "296_346, type 1");
 }
@@ -83,6 +111,34 @@ TEST(MouldAnswers, ATranscriptOfAnotherCommandOrAStepTheTypeLacksIsRefused) {
     ADD_FAILURE() << "no error";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "mould type 3 has no plate step 20 (thickness 27)");
+  }
+}
+
+TEST(MouldAnswers, AFailureOnAChoiceIsSaidAsTheChoice) {
+  MouldAnswers answers;
+  answers.choiceOfLine[4] = {0, "296_346"};
+  answers.choiceOfLine[9] = {30, "999"};
+  struct Case {
+    const char* what;
+    forms::ScriptFailure failure;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"size",
+       {4, "run 1 edited:4: FrmMould.List1 has no entry", {"246_296", "296_346"}},
+       "the catalogue has no mould size \"296_346\"; its sizes: 246_296, 296_346"},
+      {"thickness",
+       {9, "run 1 edited:9: FrmSpess.List1 has no entry", {"27", "36"}},
+       "plate step 30 of size 296_346 offers no thickness of 999 mm; it offers: 27, 36"},
+      {"empty list",
+       {9, "FrmSpess.List1 has no entry", {}},
+       "plate step 30 of size 296_346 offers no thickness of 999 mm; it offers: none"},
+      {"another line", {5, "FrmMould has no control CmdX", {}}, ""},
+      {"no line", {0, "FrmSpess did not close", {}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ExplainMouldFailure(answers, c.failure), c.expected);
   }
 }
 
