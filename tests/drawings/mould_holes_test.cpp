@@ -1,13 +1,18 @@
 // The hole tables of whole moulds, built headless with the shipped catalogue (every mould type at
-// the smallest, the middle and the largest size), against what the components' records say was
+// the smallest, the middle and the largest size, with the dialogs' defaults and with the thinnest
+// plates, parting gaps and the axis off the origin), against what the components' records say was
 // cut: each plate has one hole on the axis of every component that reaches into it (the insert
-// record's origin; a component without one, on its box's centre) and no other; a screw's record
-// taps the plate its tip ends in; through holes are as deep as the plate is thick; and the holes'
+// record's origin; a component without one, on its box's centre) and no other; every hole has,
+// stretch by stretch, the diameters and depths that the envelopes of the components on its axis
+// cut into that plate, worked out from their records and the catalogue (component_envelopes.h),
+// with the drill point of a blind end; a screw's record taps the plate its tip ends in as deep as
+// the screw reaches into it; through holes are as deep as the plate is thick; and the holes'
 // sections account for every cubic millimetre the plate lost (its DIMENSION's box less its
 // volume).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -18,16 +23,19 @@
 #include <numbers>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "tests/common/mould_sizes.h"
+#include "tests/drawings/component_envelopes.h"
 
 namespace korvex::drawings {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using test::Numbers;
 
 std::string Quoted(const fs::path& p) {
   return "'" + p.string() + "'";
@@ -46,26 +54,13 @@ std::string Text(const json& solid, const char* key) {
   return "";
 }
 
-// The numbers of a DIMENSION or CODE text in order: " 296 x 346 x 86" gives 296, 346, 86.
-std::vector<double> Numbers(const std::string& text) {
-  std::vector<double> out;
-  for (std::size_t i = 0; i < text.size();) {
-    if (std::isdigit(static_cast<unsigned char>(text[i]))) {
-      std::size_t used = 0;
-      out.push_back(std::stod(text.substr(i), &used));
-      i += used;
-    } else {
-      ++i;
-    }
-  }
-  return out;
-}
-
 struct Component {
+  test::ComponentRecord record;
   std::string code;
   double x = 0, y = 0;    // axis, mm
   double z0 = 0, z1 = 0;  // extent, mm
   std::string thread;     // "M12" for a screw
+  double bearingZ = 0;    // a screw's bearing face
   double tipZ = 0;        // a screw's far end
 };
 
@@ -73,17 +68,28 @@ struct Component {
 Component ComponentOf(const json& solid) {
   Component c;
   c.code = Text(solid, "CODE");
+  test::ComponentRecord& r = c.record;
+  r.code = c.code;
+  r.dimension = Text(solid, "DIMENSION");
+  for (int k = 0; k < 6; ++k) r.box[k] = solid.at("bbox")[k];
   const auto& b = solid.at("bbox");
   c.x = (b[0].get<double>() + b[3].get<double>()) / 2;
   c.y = (b[1].get<double>() + b[4].get<double>()) / 2;
   c.z0 = b[2], c.z1 = b[5];
   for (const auto& record : solid.at("records"))
     if (record.contains("origin") && record.at("class") == "") {
+      r.hasInsert = true;
+      for (int k = 0; k < 3; ++k) {
+        r.origin[k] = record["origin"][k].get<double>() * 1000;
+        r.direction[k] = record["direction"][k];
+      }
+      for (const auto& v : record.at("values")) r.values[v.at(0).get<int>()] = v.at(1);
       c.x = record["origin"][0].get<double>() * 1000;
       c.y = record["origin"][1].get<double>() * 1000;
       if (c.code.rfind("Z31", 0) == 0) {
         // Origin at the head's bearing face, the length the second number of the CODE.
         const double length = Numbers(c.code).at(2);
+        c.bearingZ = record["origin"][2].get<double>() * 1000;
         c.tipZ = record["origin"][2].get<double>() * 1000 +
                  record["direction"][2].get<double>() * length;
       }
@@ -115,14 +121,78 @@ std::string Key(double x, double y) {
   return text;
 }
 
+std::string Tapped(const std::string& thread, double depth) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%s x %.3f", thread.c_str(), depth);
+  return text;
+}
+
+// A hole of the list in the plate's frame: its stretches from the bottom up, at absolute levels.
+test::ExpectedHole Listed(const json& hole, double datumZ) {
+  test::ExpectedHole h;
+  h.through = hole.at("through");
+  h.pointAngle = hole.at("point_angle");
+  const double dz = hole["direction"][2];
+  double z = datumZ + hole["entry"][2].get<double>();
+  for (const auto& s : hole.at("sections")) {
+    const double next = z + dz * s["length"].get<double>();
+    test::Piece p{z, next, s["diameter"], s["end_diameter"]};
+    if (dz < 0) p = {next, z, p.dHi, p.dLo};
+    h.sections.push_back(p);
+    z = next;
+  }
+  if (dz < 0) std::reverse(h.sections.begin(), h.sections.end());
+  return h;
+}
+
+std::string Described(const test::ExpectedHole& h, double datumZ) {
+  char text[96];
+  std::string out = h.through ? "through" : "blind";
+  for (const test::Piece& p : h.sections) {
+    std::snprintf(text, sizeof text, " | %.4f..%.4f D%.4f", p.lo - datumZ, p.hi - datumZ, p.dLo);
+    out += text;
+    if (std::abs(p.dHi - p.dLo) > 1e-9) out += ">" + std::to_string(p.dHi);
+  }
+  if (h.pointAngle > 0) out += " | point " + std::to_string(h.pointAngle);
+  return out;
+}
+
+bool Same(const test::ExpectedHole& a, const test::ExpectedHole& b) {
+  constexpr double kLength = 1e-4, kAngle = 1e-3;
+  if (a.through != b.through || a.sections.size() != b.sections.size() ||
+      std::abs(a.pointAngle - b.pointAngle) > kAngle)
+    return false;
+  for (std::size_t i = 0; i < a.sections.size(); ++i) {
+    const test::Piece &p = a.sections[i], &q = b.sections[i];
+    if (std::abs(p.lo - q.lo) > kLength || std::abs(p.hi - q.hi) > kLength ||
+        std::abs(p.dLo - q.dLo) > kLength || std::abs(p.dHi - q.dHi) > kLength)
+      return false;
+  }
+  return true;
+}
+
+struct MouldCase {
+  std::string size;
+  int type = 1;
+  bool thin = false;  // the thinnest plates, parting gaps and the axis off the origin
+};
+
+std::string ThinnestPlates(const std::string& size, int type);
+
 // What is wrong with the hole tables of one mould ("" when nothing).
-std::string CheckMould(const fs::path& work, const std::string& size, int type) {
-  const fs::path dir = work / (size + "_" + std::to_string(type));
+std::string CheckMould(const fs::path& work, const MouldCase& m,
+                       const std::map<std::string, test::CatalogueTable>& tables) {
+  const std::string& size = m.size;
+  const int type = m.type;
+  const fs::path dir = work / (size + "_" + std::to_string(type) + (m.thin ? "_thin" : ""));
   fs::remove_all(dir);
   const std::string korvex =
       "XDG_CONFIG_HOME=" + Quoted(work / "config") + " " + Quoted(KORVEX_EXE);
-  const std::string where = size + " type " + std::to_string(type) + ": ";
-  if (std::system((korvex + " build --type " + std::to_string(type) + " --size " + size +
+  const std::string where =
+      size + " type " + std::to_string(type) + (m.thin ? " with the thinnest plates" : "") + ": ";
+  const std::string options =
+      m.thin ? ThinnestPlates(size, type) + " --gaps 1.5,2.5 --at 13.25,-7.5" : "";
+  if (std::system((korvex + " build --type " + std::to_string(type) + " --size " + size + options +
                    " --no-picture --out " + Quoted(dir) + " >/dev/null 2>&1")
                       .c_str()) != 0)
     return where + "korvex build failed\n";
@@ -139,12 +209,25 @@ std::string CheckMould(const fs::path& work, const std::string& size, int type) 
 
   std::vector<Component> components;
   std::map<int, json> plates;  // by tag
+  std::vector<test::PlateBox> stack;
   for (const auto& solid : dump.at("solids")) {
     const std::string code = Text(solid, "CODE");
     if (code.rfind("Z", 0) == 0) components.push_back(ComponentOf(solid));
-    if (code.rfind("K", 0) == 0) plates[solid.at("tag").get<int>()] = solid;
+    if (code.rfind("K", 0) == 0) {
+      plates[solid.at("tag").get<int>()] = solid;
+      test::PlateBox& p = stack.emplace_back(test::PlateBox{code, {}});
+      for (int k = 0; k < 6; ++k) p.box[k] = solid.at("bbox")[k];
+    }
   }
   std::string problems;
+  std::vector<test::Envelope> envelopes;
+  for (const Component& c : components) {
+    try {
+      envelopes.push_back(test::EnvelopeOf(c.record, tables, stack));
+    } catch (const std::exception& e) {
+      problems += where + c.code + ": " + e.what() + "\n";
+    }
+  }
   if (list.at("plates").size() != plates.size())
     problems += where + std::to_string(list["plates"].size()) + " plates in the list, " +
                 std::to_string(plates.size()) + " in the drawing\n";
@@ -163,16 +246,41 @@ std::string CheckMould(const fs::path& work, const std::string& size, int type) 
       if (!inside || std::min(c.z1, z1) - std::max(c.z0, z0) <= 1e-3) continue;
       const std::string key = Key(c.x - x0, c.y - y0);
       want.insert(key);
-      if (!c.thread.empty() && c.tipZ > z0 + 1e-3 && c.tipZ < z1 - 1e-3) threads[key] = c.thread;
+      // Tapped as far as the screw reaches into the plate.
+      if (!c.thread.empty() && c.tipZ > z0 + 1e-3 && c.tipZ < z1 - 1e-3)
+        threads[key] = Tapped(c.thread, std::min(std::max(c.bearingZ, c.tipZ), z1) -
+                                            std::max(std::min(c.bearingZ, c.tipZ), z0));
     }
+    // Expected: on each axis, the holes the envelopes of the components there leave in the plate.
+    std::map<std::string, std::vector<test::Piece>> pieces;
+    for (const test::Envelope& e : envelopes)
+      if (e.x > x0 && e.x < x1 && e.y > y0 && e.y < y1)
+        for (const test::Piece& p : e.pieces) pieces[Key(e.x - x0, e.y - y0)].push_back(p);
+    std::map<std::string, std::vector<test::ExpectedHole>> wantHoles, gotHoles;
+    for (const auto& [key, list] : pieces) {
+      try {
+        for (test::ExpectedHole& h : test::HolesInPlate(list, z0, z1))
+          wantHoles[key].push_back(std::move(h));
+      } catch (const std::exception& e) {
+        problems += at + "envelopes at " + key + ": " + e.what() + "\n";
+      }
+    }
+
     std::set<std::string> got;
     std::map<std::string, std::string> gotThreads;
     double holeVolume = 0;
     for (const auto& hole : entry.at("holes")) {
       const std::string key = Key(hole["entry"][0], hole["entry"][1]);
+      gotHoles[key].push_back(Listed(hole, z0));
+      // A through hole is entered from its wider end.
+      const auto& sections = hole.at("sections");
+      if (hole.at("through") && sections.front()["diameter"].get<double>() <
+                                    sections.back()["end_diameter"].get<double>() - 1e-6)
+        problems += at + "through hole " + key + " entered from its narrower end\n";
       if (!got.insert(key).second) problems += at + "two holes at " + key + "\n";
       if (hole.at("kind") == "other") problems += at + "hole " + key + " not read\n";
-      if (!hole.at("thread").get<std::string>().empty()) gotThreads[key] = hole["thread"];
+      if (!hole.at("thread").get<std::string>().empty())
+        gotThreads[key] = Tapped(hole["thread"], hole["thread_depth"]);
       // Along Z a through hole is as deep as the plate is thick, a blind one less.
       const double depth = hole.at("depth"), thick = z1 - z0;
       if (hole.at("through") ? std::abs(depth - thick) > 1e-6 : !(depth < thick))
@@ -187,9 +295,31 @@ std::string CheckMould(const fs::path& work, const std::string& size, int type) 
       for (const auto& k : want) problems += " " + k;
       problems += "\n";
     }
-    if (gotThreads != threads)
-      problems += at + std::to_string(gotThreads.size()) + " tapped holes, " +
-                  std::to_string(threads.size()) + " screws end in it\n";
+    for (auto& [key, list] : gotHoles)
+      std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+        return a.sections.front().lo < b.sections.front().lo;
+      });
+    std::set<std::string> keys;
+    for (const auto& [key, list] : wantHoles) keys.insert(key);
+    for (const auto& [key, list] : gotHoles) keys.insert(key);
+    for (const std::string& key : keys) {
+      const std::vector<test::ExpectedHole>&w = wantHoles[key], &g = gotHoles[key];
+      bool same = w.size() == g.size();
+      for (std::size_t i = 0; same && i < w.size(); ++i) same = Same(w[i], g[i]);
+      if (same) continue;
+      problems += at + "at " + key + " the list has";
+      for (const auto& h : g) problems += " [" + Described(h, z0) + "]";
+      problems += "; the envelopes cut";
+      for (const auto& h : w) problems += " [" + Described(h, z0) + "]";
+      problems += "\n";
+    }
+    if (gotThreads != threads) {
+      problems += at + "tapped";
+      for (const auto& [key, t] : gotThreads) problems += " " + key + " " + t;
+      problems += "; screws end in it at";
+      for (const auto& [key, t] : threads) problems += " " + key + " " + t;
+      problems += "\n";
+    }
     const std::vector<double> dims = Numbers(Text(plate, "DIMENSION"));
     const double removed = dims.at(0) * dims.at(1) * dims.at(2) - plate.at("volume").get<double>();
     // The list gives lengths to 1e-6 mm: what that rounding can change is far below 0.01 mm3.
@@ -199,6 +329,31 @@ std::string CheckMould(const fs::path& work, const std::string& size, int type) 
   }
   if (problems.empty()) fs::remove_all(dir);
   return problems;
+}
+
+// The thinnest plate each step of the type offers at the size, as korvex build options: the other
+// end of the thickness lists, where every screw, pin and pillar is shorter and ends elsewhere.
+std::string ThinnestPlates(const std::string& size, int type) {
+  const std::vector<std::pair<int, const char*>> steps =
+      type == 1 ? std::vector<std::pair<int, const char*>>{{10, "K20"}, {20, "K10"}, {30, "K20"},
+                                                           {40, "K40"}, {50, "K10"}, {60, "K60"},
+                                                           {70, "K70"}}
+                : std::vector<std::pair<int, const char*>>{{10, "K20"}, {30, "K20"}, {40, "K40"},
+                                                           {60, "K60"}, {70, "K70"}, {80, "K16"}};
+  std::string options;
+  for (const auto& [step, table] : steps) {
+    const fs::path csv = fs::path(FENDREL_DATA_DB) / "Hasco" / (std::string(table) + "_LINK.csv");
+    std::ifstream in(csv);
+    double thinnest = 0;
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(size + ",", 0) == 0) {
+        const double mm = std::stod(line.substr(size.size() + 1));
+        if (thinnest == 0 || mm < thinnest) thinnest = mm;
+      }
+    if (thinnest == 0) throw std::runtime_error(csv.string() + " offers no plate for " + size);
+    options += " --thickness " + std::to_string(step) + "=" + std::to_string(thinnest);
+  }
+  return options;
 }
 
 TEST(MouldHoleTables, AgreeWithTheComponentsOfEveryTypeAtThreeSizes) {
@@ -211,11 +366,17 @@ TEST(MouldHoleTables, AgreeWithTheComponentsOfEveryTypeAtThreeSizes) {
                          " register " + Quoted(FENDREL_LIBRARY) + " >/dev/null")
                             .c_str()),
             0);
+  const auto tables = test::ReadEnvelopeTables(FENDREL_DATA_DB);
   std::vector<std::future<std::string>> running;
   for (const std::string& size :
        korvex::test::ThreeMouldSizes(korvex::test::ShippedMouldSizes(bin)))
-    for (int type : {1, 2, 3})
-      running.push_back(std::async(std::launch::async, CheckMould, work, size, type));
+    for (int type : {1, 2, 3}) {
+      // The dialogs' defaults (the thickest plates, no parting gaps, the axis at the origin) and
+      // the other end of every choice.
+      for (const bool thin : {false, true})
+        running.push_back(std::async(std::launch::async, CheckMould, work,
+                                     MouldCase{size, type, thin}, std::cref(tables)));
+    }
   for (auto& r : running) EXPECT_EQ(r.get(), "");
   if (!::testing::Test::HasFailure()) fs::remove_all(work);
 }
