@@ -201,8 +201,10 @@ class JetRows {
                      child.noiseBytes - child.noise.size());
       return {};
     }
+    const std::string shows = std::string(kLibraryMessagesVariable) + "=1 shows ";
+    if (child.tooNoisy) return "; " + shows + "the first of them";
     return " (the Jet library wrote " + std::to_string(child.noiseBytes) + " bytes of warnings; " +
-           kLibraryMessagesVariable + "=1 shows them)";
+           shows + "them)";
   }
 
   static std::string Trimmed(std::string text) {
