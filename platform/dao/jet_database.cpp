@@ -118,6 +118,8 @@ class JetRows {
   std::shared_ptr<const TableData> Table(std::size_t index) {
     std::lock_guard lock(mutex_);
     if (!results_.at(index)) Read(index);
+    // A later child may find the file changed and leave the table unread.
+    if (!results_[index]) throw fileError_.value();
     const Result& r = *results_[index];
     if (r.error) throw *r.error;
     return r.rows;
