@@ -2,22 +2,21 @@
 // SQLite catalogue, table by table, with column types and values, so that a supplier's own file
 // can replace the shipped one. OUT is replaced only once the whole copy is written; its table
 // Metadata says which file it came from, whose it is and when it was imported.
-// The Jet library can loop on a damaged file and print warnings without end: the copy runs in a
-// child with a time, memory and output bound, and the library's warnings are shown only with
-// --library-messages.
-// `korvex catalogue check DIR`: runs the catalogue checker on the Hasco and rule files of a folder.
+// The Jet library's warnings are shown only with --library-messages (the Jet back end reads in a
+// bounded child and keeps them apart).
+// `korvex catalogue check [--library-messages] DIR`: runs the catalogue checker on the Hasco and
+// rule files of a folder.
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <set>
 #include <stdexcept>
 
 #include "korvex/cli/command.h"
 #include "korvex/cli/stdout_file.h"
-#include "korvex/io/fenced_child.h"
 #include "platform/dao/copy_catalogue.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/library_messages.h"
 #include "tools/catalogue/catalogue_check.h"
 
 namespace korvex::cli {
@@ -44,20 +43,6 @@ dao::TableData ImportMetadata(const fs::path& source, const std::string& supplie
             {"SUPPLIER", supplier},
             {"DATE", date}};
   return t;
-}
-
-// The temporaries the SQLite writer makes beside `target` (its name, ".tmp-", six characters).
-std::set<std::filesystem::path> Temporaries(const std::filesystem::path& target) {
-  std::set<std::filesystem::path> found;
-  std::error_code ec;
-  const std::filesystem::path folder =
-      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  const std::string prefix = target.filename().string() + ".tmp-";
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() == prefix.size() + 6 && name.rfind(prefix, 0) == 0) found.insert(entry.path());
-  }
-  return found;
 }
 
 int Import(const Args& args) {
@@ -89,51 +74,17 @@ int Import(const Args& args) {
   }
   // With "-" the catalogue file alone goes to standard output; the table counts to stderr.
   std::FILE* report = IsStdout(target) ? stderr : stdout;
-  const FenceLimits limits;
-  bool copied = false;
+  if (libraryMessages) dao::ShowLibraryMessages(true);
   try {
     WriteFileOrStdout(target, ".sqlite", [&](const fs::path& file) {
-      const auto temporariesBefore = Temporaries(file);
-      const FencedResult copy = RunFenced(
-          [&] {
-            for (const auto& table :
-                 dao::CopyToSqlite(source, file.string(), {ImportMetadata(source, supplier)}))
-              std::printf("%-24s %zu rows\n", table.name.c_str(), table.rows);
-            return 0;
-          },
-          limits);
-      if (libraryMessages && copy.noiseBytes > 0) {
-        std::fwrite(copy.noise.data(), 1, copy.noise.size(), stderr);
-        if (copy.noiseBytes > copy.noise.size())
-          std::fprintf(stderr, "korvex catalogue: ... %zu more bytes of library messages\n",
-                       copy.noiseBytes - copy.noise.size());
-      }
-      if (copy.exitCode != 0) {
-        // A child ended at the bound leaves its temporary beside the output.
-        for (const auto& tmp : Temporaries(file))
-          if (!temporariesBefore.count(tmp)) fs::remove(tmp, ec);
-        // The reader's own errors name the file; a child ended at a bound is named here.
-        const std::string failure = copy.Failure(limits);
-        if (failure.empty())
-          std::fprintf(stderr, "korvex catalogue: %s", copy.result.c_str());
-        else
-          std::fprintf(stderr, "korvex catalogue: %s: the reader %s; nothing was imported\n",
-                       source.c_str(), failure.c_str());
-        if (!libraryMessages && copy.noiseBytes > 0)
-          std::fprintf(stderr,
-                       "korvex catalogue: the Jet library wrote %zu bytes of messages; "
-                       "--library-messages shows them\n",
-                       copy.noiseBytes);
-        throw std::runtime_error("");
-      }
-      std::fputs(copy.result.c_str(), report);
-      copied = true;
+      for (const auto& table :
+           dao::CopyToSqlite(source, file.string(), {ImportMetadata(source, supplier)}))
+        std::fprintf(report, "%-24s %zu rows\n", table.name.c_str(), table.rows);
     });
   } catch (const std::exception& e) {
-    if (*e.what()) std::fprintf(stderr, "korvex catalogue: %s\n", e.what());
+    std::fprintf(stderr, "korvex catalogue: %s\n", e.what());
     return 1;
   }
-  if (!copied) return 1;
   std::fprintf(report, "wrote %s\n", IsStdout(target) ? "standard output" : target.c_str());
   return 0;
 }
@@ -145,7 +96,11 @@ bool HasCatalogueFile(const fs::path& folder, const char* name) {
          fs::exists(folder / (std::string(name) + ".sqlite"), ec);
 }
 
-int Check(const Args& args) {
+int Check(Args args) {
+  if (args.size() == 3 && args[1] == "--library-messages") {
+    dao::ShowLibraryMessages(true);
+    args.erase(args.begin() + 1);
+  }
   if (args.size() != 2) return UsageError("catalogue", "check takes one folder");
   const fs::path folder = args[1];
   std::error_code ec;
@@ -180,7 +135,8 @@ int Catalogue(const Args& args) {
 KORVEX_COMMAND(
     catalogue, "catalogue",
     "import [--library-messages] [--supplier NAME] FILE.mdb OUT.sqlite|-  copy a Jet "
-    "catalogue into an SQLite catalogue; check DIR  check the catalogue files of a folder",
+    "catalogue into an SQLite catalogue; check [--library-messages] DIR  check the catalogue files "
+    "of a folder",
     Catalogue);
 
 }  // namespace korvex::cli

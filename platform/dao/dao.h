@@ -23,12 +23,13 @@ namespace dao {
 class Error : public std::runtime_error {
  public:
   Error(std::string message, std::string file = {}, std::string table = {}, std::string field = {});
+  const std::string& Message() const { return message_; }  // without the place
   const std::string& File() const { return file_; }
   const std::string& Table() const { return table_; }
   const std::string& Field() const { return field_; }
 
  private:
-  std::string file_, table_, field_;
+  std::string message_, file_, table_, field_;
 };
 
 // A field's value: Null, a number or a text (the bytes, for a column of type Binary).

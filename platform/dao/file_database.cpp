@@ -11,8 +11,7 @@ std::shared_ptr<Recordset> FileDatabase::OpenRecordset(std::string_view table, i
     throw Error("only snapshot recordsets (kind 4) can be opened, not kind " + std::to_string(kind),
                 file_, std::string(table));
   for (const std::string& name : tables_) {
-    if (SameName(name, table))
-      return MakeSnapshot(std::make_shared<const TableData>(ReadTable(name)), file_);
+    if (SameName(name, table)) return MakeSnapshot(ReadTable(name), file_);
   }
   throw Error("the file has no such table", file_, std::string(table));
 }

@@ -22,8 +22,9 @@ class FileDatabase : public Database {
  protected:
   explicit FileDatabase(std::string file) : file_(std::move(file)) {}
   void SetTables(std::vector<std::string> tables) { tables_ = std::move(tables); }
-  // `name` is a table of TableNames(), spelt as the file spells it.
-  virtual TableData ReadTable(const std::string& name) = 0;
+  // `name` is a table of TableNames(), spelt as the file spells it. A back end may hand the same
+  // rows to every snapshot of the table.
+  virtual std::shared_ptr<const TableData> ReadTable(const std::string& name) = 0;
   virtual void CloseFile() = 0;
   const std::string& File() const { return file_; }
 
@@ -34,7 +35,7 @@ class FileDatabase : public Database {
 };
 
 // The back ends. Both read the list of tables at once and report a file they cannot read as an
-// Error naming it.
+// Error naming it. The Jet one reads the whole file once per process, in a bounded child.
 std::shared_ptr<Database> OpenSqliteDatabase(const std::string& file);
 std::shared_ptr<Database> OpenJetDatabase(const std::string& file);
 

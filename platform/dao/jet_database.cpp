@@ -1,235 +1,280 @@
-// The Jet back end, through mdbtools' libmdb. The catalogue of the file is read once at open;
-// each table is read whole through a handle of its own (mdb_clone_handle), because libmdb keeps
-// one page buffer per handle. Numbers are decoded from the row's bytes, not from libmdb's text,
-// which is written in the process locale and with six digits; a null is told from an empty text
-// by cracking the row. A table that yields fewer rows than its header counts is reported as
-// damaged rather than taken as complete.
-#include <glib.h>
-// glib first: mdbtools.h includes it inside extern "C".
-#include <mdbtools.h>
+// The Jet back end. The Jet library can loop on a damaged file, write warnings without end or
+// crash, and it takes the process it runs in with it; so a Jet file is read by a child process
+// with a time, memory and output bound (platform/fence), which hands the file's tables back
+// through a private in-memory file. The first open of a file in a process reads all of it; every
+// later open, recordset and lookup takes the rows kept from that read, so a command that opens the
+// catalogue many times pays for one child. A table the child did not get to because it ended at a
+// bound on an earlier table is read by a further child when it is asked for. The library's
+// warnings are captured and shown only when asked (library_messages.h); a read ended at a bound
+// becomes an Error naming the file and the table.
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <charconv>
-#include <cstdint>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <map>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <tuple>
 
+#include "platform/dao/child_records.h"
 #include "platform/dao/file_database.h"
+#include "platform/dao/jet_library.h"
+#include "platform/dao/library_messages.h"
+#include "platform/fence/fenced_child.h"
 
 namespace dao {
 namespace {
 
-constexpr int kOffsetMask = 0x1fff;
-// A bound value other than a long text comes from the row's own page: a page of text, grown to
-// UTF-8, fits this (libmdb's default bind size).
-constexpr std::size_t kShortBindSize = 16384 + 1;
-constexpr std::size_t kLongTextBindSize = std::size_t(1) << 20;
+std::atomic<int> messagesSwitch{-1};  // -1: as the environment says
 
-ColumnType TypeOf(int mdbType) {
-  switch (mdbType) {
-    case MDB_BOOL:
-      return ColumnType::Boolean;
-    case MDB_BYTE:
-    case MDB_INT:
-    case MDB_LONGINT:
-      return ColumnType::Integer;
-    case MDB_MONEY:
-    case MDB_FLOAT:
-    case MDB_DOUBLE:
-    case MDB_NUMERIC:
-      return ColumnType::Real;
-    case MDB_DATETIME:
-      return ColumnType::DateTime;
-    case MDB_BINARY:
-    case MDB_OLE:
-      return ColumnType::Binary;
-    default:
-      return ColumnType::Text;
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+void WriteAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      throw std::runtime_error(std::string("cannot hand the rows back: ") + std::strerror(errno));
+    done += static_cast<std::size_t>(n);
   }
 }
 
-std::uint64_t LittleEndian(const unsigned char* p, int bytes) {
-  std::uint64_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
+std::string ReadAll(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return {};
+  std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, off_t(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  bytes.resize(done);
+  return bytes;
 }
 
-// A float as the decimal it was typed as (0.05, not 0.0500000007).
-double FloatValue(const unsigned char* p) {
-  const std::uint32_t bits = static_cast<std::uint32_t>(LittleEndian(p, 4));
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, f).ptr;
-  double d = f;
-  std::from_chars(text, end, d);
-  return d;
+// The child's work: list the tables, then hand back each table from `first` on, or its error.
+int ReadInChild(const std::string& file, std::size_t first, int out,
+                const fence::FenceLimits& limits) {
+  std::unique_ptr<JetLibraryFile> jet;
+  try {
+    jet = OpenJetLibraryFile(file);
+  } catch (const Error& e) {
+    WriteAll(out, ErrorRecord(kWholeFile, e.Message(), {}));
+    return 0;
+  }
+  const std::vector<std::string>& tables = jet->Tables();
+  WriteAll(out, TablesRecord(tables));
+  for (std::size_t i = first; i < tables.size(); ++i) {
+    const auto index = static_cast<std::uint32_t>(i);
+    try {
+      WriteAll(out, TableRecord(index, jet->ReadTable(tables[i])));
+    } catch (const Error& e) {
+      WriteAll(out, ErrorRecord(index, e.Message(), e.Field()));
+    } catch (const std::bad_alloc&) {
+      WriteAll(out, ErrorRecord(index,
+                                "the Jet library needed more than " +
+                                    std::to_string(limits.memoryBytes >> 20) +
+                                    " MiB of memory to read the table",
+                                {}));
+    }
+  }
+  return 0;
 }
 
-struct HandleCloser {
-  void operator()(MdbHandle* mdb) const { mdb_close(mdb); }
+// One Jet file as its children read it, shared by every open of it in this process.
+class JetRows {
+ public:
+  explicit JetRows(std::string file) : file_(std::move(file)) {}
+
+  std::vector<std::string> Tables() {
+    std::lock_guard lock(mutex_);
+    if (!listed_) Read(0);
+    if (fileError_) throw *fileError_;
+    return tables_;
+  }
+
+  // A table of Tables() by its position there.
+  std::shared_ptr<const TableData> Table(std::size_t index) {
+    std::lock_guard lock(mutex_);
+    if (!results_.at(index)) Read(index);
+    // A later child may find the file changed and leave the table unread.
+    if (!results_[index]) throw fileError_.value();
+    const Result& r = *results_[index];
+    if (r.error) throw *r.error;
+    return r.rows;
+  }
+
+ private:
+  struct Result {
+    std::shared_ptr<const TableData> rows;
+    std::optional<Error> error;
+  };
+
+  // Runs one child reading the tables from `first` on and keeps what it handed back. Where it
+  // ended at a bound, the table it was reading keeps that as its error.
+  void Read(std::size_t first) {
+    Descriptor out(::memfd_create("jet-rows", MFD_CLOEXEC));
+    if (out.get() < 0)
+      throw Error(std::string("cannot make a private file for the rows: ") + std::strerror(errno),
+                  file_);
+    const fence::FenceLimits limits;
+    fence::FencedResult child;
+    try {
+      child =
+          fence::RunFenced([&] { return ReadInChild(file_, first, out.get(), limits); }, limits);
+    } catch (const std::exception& e) {
+      throw Error(std::string("cannot start the Jet reader: ") + e.what(), file_);
+    }
+    const std::string note = Messages(child);
+    auto error = [&](const std::string& message, const std::string& table,
+                     const std::string& field) {
+      return Error(message + note, file_, table, field);
+    };
+
+    std::size_t next = first;  // the table the child was to hand back next
+    for (ChildRecord& r : ParseRecords(ReadAll(out.get()))) {
+      if (r.kind == RecordKind::Tables) {
+        if (listed_ && r.tables != tables_) {
+          fileError_ = error("the file changed while it was being read", {}, {});
+          return;
+        }
+        tables_ = std::move(r.tables);
+        if (!listed_) results_.assign(tables_.size(), std::nullopt);
+        listed_ = true;
+        continue;
+      }
+      if (r.index == kWholeFile) {
+        fileError_ = error(r.message, {}, {});
+        listed_ = true;
+        return;
+      }
+      if (!listed_ || r.index != next) break;  // never written so; taken as the end
+      if (r.kind == RecordKind::Table)
+        results_[next] = Result{std::make_shared<const TableData>(std::move(r.table)), {}};
+      else
+        results_[next] = Result{nullptr, error(r.message, tables_[next], r.field)};
+      ++next;
+    }
+
+    std::string why = child.Failure(limits);
+    if (!why.empty())
+      why = "the Jet library " + why;
+    else if (child.exitCode != 0)
+      why = "the Jet reader failed: " + Trimmed(child.result);
+    else
+      why = "the Jet reader ended early";
+    if (!listed_) {
+      fileError_ = error("the file cannot be read: " + why + " reading its list of tables", {}, {});
+      listed_ = true;
+    } else if (next < tables_.size() && !results_[next]) {
+      results_[next] =
+          Result{nullptr, error("the table cannot be read: " + why, tables_[next], {})};
+    }
+  }
+
+  // Passes the child's warnings on when asked; otherwise a note for the errors of this read.
+  static std::string Messages(const fence::FencedResult& child) {
+    if (child.noiseBytes == 0) return {};
+    if (LibraryMessagesShown()) {
+      std::fwrite(child.noise.data(), 1, child.noise.size(), stderr);
+      if (child.noiseBytes > child.noise.size())
+        std::fprintf(stderr, "... %zu more bytes of Jet library messages\n",
+                     child.noiseBytes - child.noise.size());
+      return {};
+    }
+    const std::string shows = std::string(kLibraryMessagesVariable) + "=1 shows ";
+    if (child.tooNoisy) return "; " + shows + "the first of them";
+    return " (the Jet library wrote " + std::to_string(child.noiseBytes) + " bytes of warnings; " +
+           shows + "them)";
+  }
+
+  static std::string Trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text.empty() ? "no reason given" : text;
+  }
+
+  std::mutex mutex_;
+  const std::string file_;
+  bool listed_ = false;
+  std::optional<Error> fileError_;
+  std::vector<std::string> tables_;
+  std::vector<std::optional<Result>> results_;
 };
-struct TableCloser {
-  void operator()(MdbTableDef* table) const { mdb_free_tabledef(table); }
-};
+
+// The rows of `file` as read in this process, for as long as the file is the same: a file
+// replaced or rewritten under the same name is read again.
+std::shared_ptr<JetRows> RowsOf(const std::string& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0)
+    throw Error(std::string("the file cannot be read: ") + std::strerror(errno), file);
+  using Identity = std::tuple<dev_t, ino_t, off_t, long, long, long, long>;
+  const Identity identity{st.st_dev,         st.st_ino,          st.st_size,
+                          st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec,
+                          st.st_ctim.tv_nsec};
+  static std::mutex mutex;
+  static std::map<std::string, std::pair<Identity, std::shared_ptr<JetRows>>> files;
+  std::lock_guard lock(mutex);
+  auto& [known, rows] = files[file];
+  if (!rows || known != identity) {
+    known = identity;
+    rows = std::make_shared<JetRows>(file);
+  }
+  return rows;
+}
 
 class JetDatabase final : public FileDatabase {
  public:
-  explicit JetDatabase(const std::string& file) : FileDatabase(file) {
-    mdb_.reset(mdb_open(file.c_str(), MDB_NOFLAGS));
-    if (!mdb_) throw Error("the file cannot be read as a Jet database", file);
-    mdb_set_date_fmt(mdb_.get(), "%Y-%m-%d %H:%M:%S");
-    mdb_set_shortdate_fmt(mdb_.get(), "%Y-%m-%d");
-    if (!mdb_read_catalog(mdb_.get(), MDB_TABLE))
-      throw Error("the file is damaged: its catalogue cannot be read", file);
-    std::vector<std::string> tables;
-    for (unsigned i = 0; i < mdb_->num_catalog; ++i) {
-      auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb_->catalog, i));
-      if (entry->object_type == MDB_TABLE && mdb_is_user_table(entry))
-        tables.emplace_back(entry->object_name);
-    }
-    SetTables(std::move(tables));
+  explicit JetDatabase(const std::string& file) : FileDatabase(file), rows_(RowsOf(file)) {
+    SetTables(rows_->Tables());
   }
 
  protected:
-  TableData ReadTable(const std::string& name) override {
-    if (!mdb_) throw Error("the database has been closed", File(), name);
-    std::unique_ptr<MdbHandle, HandleCloser> handle(mdb_clone_handle(mdb_.get()));
-    if (!handle) throw Error("cannot open a second handle on the file", File(), name);
-    MdbCatalogEntry* entry = mdb_get_catalogentry_by_name(handle.get(), name.c_str());
-    if (!entry) throw Error("the file has no such table", File(), name);
-    std::unique_ptr<MdbTableDef, TableCloser> def(mdb_read_table(entry));
-    if (!def || !mdb_read_columns(def.get()))
-      throw Error("the file is damaged: the table's definition cannot be read", File(), name);
-
-    TableData table;
-    table.name = name;
-    const unsigned columnCount = def->num_cols;
-    std::vector<MdbColumn*> columns(columnCount);
-    // libmdb writes a bound value with the handle's bind size as the limit, and cuts longer
-    // ones silently: long texts get a large buffer, and a text that fills it is refused below.
-    mdb_set_bind_size(handle.get(), kLongTextBindSize);
-    std::vector<std::vector<char>> buffers(columnCount);
-    std::vector<int> lengths(columnCount);
-    for (unsigned i = 0; i < columnCount; ++i) {
-      columns[i] = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i));
-      const bool longText = columns[i]->col_type == MDB_MEMO;
-      buffers[i].assign(longText ? kLongTextBindSize + 1 : kShortBindSize, '\0');
-      table.columns.push_back({columns[i]->name, TypeOf(columns[i]->col_type)});
-      mdb_bind_column(def.get(), int(i) + 1, buffers[i].data(), &lengths[i]);
-    }
-
-    mdb_rewind_table(def.get());
-    std::vector<MdbField> fields(MDB_MAX_COLS);
-    while (mdb_fetch_row(def.get())) {
-      // mdb_fetch_row leaves the row's page in pg_buf and cur_row one past the row.
-      int start = 0;
-      size_t size = 0;
-      if (def->cur_row == 0 ||
-          mdb_find_row(handle.get(), int(def->cur_row) - 1, &start, &size) != 0)
-        throw Error("the file is damaged: a row cannot be located", File(), name);
-      const int cracked = mdb_crack_row(def.get(), start & kOffsetMask, size, fields.data());
-      if (cracked < 0 || unsigned(cracked) < columnCount)
-        throw Error("the file is damaged: a row cannot be decoded", File(), name);
-      for (unsigned c = 0; c < columnCount; ++c)
-        if (columns[c]->col_type == MDB_MEMO &&
-            std::strlen(buffers[c].data()) >= kLongTextBindSize - 1)
-          throw Error("a long text is longer than " + std::to_string(kLongTextBindSize - 1) +
-                          " bytes and cannot be read whole",
-                      File(), name, columns[c]->name);
-      std::vector<Value> row(columnCount);
-      std::vector<bool> isNull(columnCount, true);
-      std::vector<std::size_t> longLength(columnCount, 0);
-      for (unsigned k = 0; k < columnCount; ++k) {
-        const MdbField& f = fields[k];
-        if (f.colnum < 0 || unsigned(f.colnum) >= columnCount) continue;
-        isNull[f.colnum] = f.is_null;
-        // A long value's length stands in its 12-byte header on the row's page.
-        if (columns[f.colnum]->col_type == MDB_OLE && !f.is_null && f.siz >= MDB_MEMO_OVERHEAD &&
-            f.start >= 0 && f.start + f.siz <= int(sizeof handle->pg_buf))
-          longLength[f.colnum] = LittleEndian(handle->pg_buf + f.start, 4) & 0x3fffffff;
-        row[f.colnum] = Decode(*handle, *columns[f.colnum], f, buffers[f.colnum].data());
-        if (std::holds_alternative<Null>(row[f.colnum]) && !f.is_null)
-          throw Error("the file is damaged: a value lies outside its row", File(), name,
-                      columns[f.colnum]->name);
-      }
-      // Long values live on other pages; read them after the row's own page is done with.
-      for (unsigned c = 0; c < columnCount; ++c) {
-        if (columns[c]->col_type == MDB_OLE && !isNull[c]) {
-          size_t length = 0;
-          void* bytes = mdb_ole_read_full(handle.get(), columns[c], &length);
-          row[c] = bytes ? std::string(static_cast<const char*>(bytes), length) : std::string();
-          g_free(bytes);
-          if (length != longLength[c])
-            throw Error("the file is damaged: a long value cannot be read whole", File(), name,
-                        columns[c]->name);
-        }
-      }
-      table.rows.push_back(std::move(row));
-    }
-    if (table.rows.size() != def->num_rows)
-      throw Error("the file is damaged: the table holds " + std::to_string(def->num_rows) +
-                      " rows but only " + std::to_string(table.rows.size()) + " can be read",
-                  File(), name);
-    return table;
+  std::shared_ptr<const TableData> ReadTable(const std::string& name) override {
+    if (!rows_) throw Error("the database has been closed", File(), name);
+    const std::vector<std::string> tables = TableNames();
+    for (std::size_t i = 0; i < tables.size(); ++i)
+      if (tables[i] == name) return rows_->Table(i);
+    throw Error("the file has no such table", File(), name);
   }
 
-  void CloseFile() override { mdb_.reset(); }
+  void CloseFile() override { rows_.reset(); }
 
  private:
-  // Null{} for a value that is not null but cannot be decoded from the page.
-  static Value Decode(const MdbHandle& mdb, const MdbColumn& column, const MdbField& f,
-                      const char* bound) {
-    if (column.col_type == MDB_BOOL) return f.is_null ? 0.0 : 1.0;  // the null bit is the value
-    if (f.is_null) return Null{};
-    const unsigned char* p = mdb.pg_buf + f.start;
-    const bool inPage = f.start >= 0 && f.siz >= 0 && f.start + f.siz <= int(sizeof mdb.pg_buf);
-    auto fixed = [&](int bytes) { return inPage && f.siz >= bytes; };
-    switch (column.col_type) {
-      case MDB_BYTE:
-        if (fixed(1)) return double(p[0]);
-        break;
-      case MDB_INT:
-        if (fixed(2)) return double(std::int16_t(LittleEndian(p, 2)));
-        break;
-      case MDB_LONGINT:
-        if (fixed(4)) return double(std::int32_t(LittleEndian(p, 4)));
-        break;
-      case MDB_MONEY:
-        if (fixed(8)) return double(std::int64_t(LittleEndian(p, 8))) / 10000.0;
-        break;
-      case MDB_FLOAT:
-        if (fixed(4)) return FloatValue(p);
-        break;
-      case MDB_DOUBLE:
-        if (fixed(8)) {
-          const std::uint64_t bits = LittleEndian(p, 8);
-          double d;
-          std::memcpy(&d, &bits, sizeof d);
-          return d;
-        }
-        break;
-      case MDB_NUMERIC: {
-        double d = 0;
-        const std::string text(bound);
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
-        if (ec == std::errc() && end == text.data() + text.size()) return d;
-        return text;
-      }
-      case MDB_BINARY:
-        if (inPage) return std::string(reinterpret_cast<const char*>(p), f.siz);
-        break;
-      case MDB_OLE:
-        return std::string();  // filled in by the caller
-      default:
-        return std::string(bound);
-    }
-    return Null{};
-  }
-
-  std::unique_ptr<MdbHandle, HandleCloser> mdb_;
+  std::shared_ptr<JetRows> rows_;
 };
 
 }  // namespace
+
+void ShowLibraryMessages(bool show) {
+  messagesSwitch = show ? 1 : 0;
+}
+
+bool LibraryMessagesShown() {
+  if (messagesSwitch >= 0) return messagesSwitch == 1;
+  const char* value = std::getenv(kLibraryMessagesVariable);
+  return value && *value && std::strcmp(value, "0") != 0;
+}
 
 std::shared_ptr<Database> OpenJetDatabase(const std::string& file) {
   return std::make_shared<JetDatabase>(file);

@@ -86,7 +86,7 @@ class SqliteDatabase final : public FileDatabase {
   ~SqliteDatabase() override { sqlite3_close(db_); }
 
  protected:
-  TableData ReadTable(const std::string& name) override {
+  std::shared_ptr<const TableData> ReadTable(const std::string& name) override {
     if (!db_) throw Error("the database has been closed", File(), name);
     TableData table;
     table.name = name;
@@ -119,7 +119,7 @@ class SqliteDatabase final : public FileDatabase {
       table.rows.push_back(std::move(row));
     }
     Check(rc, name);
-    return table;
+    return std::make_shared<const TableData>(std::move(table));
   }
 
   void CloseFile() override {

@@ -33,6 +33,7 @@ bool ParseNumber(std::string_view text, double& out) {
 
 Error::Error(std::string message, std::string file, std::string table, std::string field)
     : std::runtime_error(Describe(message, file, table, field)),
+      message_(std::move(message)),
       file_(std::move(file)),
       table_(std::move(table)),
       field_(std::move(field)) {}

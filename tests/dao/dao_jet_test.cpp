@@ -1,18 +1,21 @@
 // The DAO over a real Jet file (the Northwind sample of the shared fixtures) and over its copy in
 // SQLite: the same cases run on both back ends, which also shows that the import keeps tables,
-// column types, values and row order. Jet-only cases: damaged files and the locale.
+// column types, values and row order. Jet-only cases: damaged files (also one on which the Jet
+// library floods its warnings without end), the rows kept per process, and the locale.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "platform/dao/copy_catalogue.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/library_messages.h"
+#include "tests/dao/damaged_jet.h"
 #include "tests/dao/dao_test_support.h"
 
 namespace dao {
 namespace {
 
-const std::string kNwind = std::string(FENDREL_SHARED_DIR) + "/fixtures/jet/nwind.mdb";
+using test::kNwind;
 
 class Nwind : public ::testing::TestWithParam<bool> {
  protected:
@@ -195,6 +198,67 @@ TEST(JetDamagedFile, IsReportedNeverReadPastItsEndNorHalfRead) {
     }
   }
   EXPECT_GE(refused, 5);
+}
+
+// The library loops on the damaged catalogue page writing warnings: the read ends at the bound of
+// the warnings as an Error naming the file, and the warnings reach stderr only when asked for.
+TEST(JetDamagedFile, AFloodOfLibraryWarningsEndsTheReadAndStaysOffTheTerminalUnlessAsked) {
+  if (!std::filesystem::exists(kNwind)) GTEST_SKIP() << "no Jet fixture at " << kNwind;
+  test::TempDir dir;
+  struct Case {
+    bool shown;
+    const char* says;  // on stderr; "" for nothing at all
+  };
+  for (const Case c : {Case{false, ""}, Case{true, "more bytes of Jet library messages"}}) {
+    SCOPED_TRACE(c.shown);
+    // A file of its own per case: the rows (and errors) of a file are kept per process.
+    const std::string file = dir / (c.shown ? "shown.mdb" : "quiet.mdb");
+    test::WriteFloodingCopy(file);
+    ShowLibraryMessages(c.shown);
+    ::testing::internal::CaptureStderr();
+    try {
+      DBEngine.Workspaces(0).OpenDatabase(file);
+      ADD_FAILURE() << "opened";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.File(), file);
+      EXPECT_NE(e.Message().find("more than 8 MiB of warnings"), std::string::npos) << e.what();
+      EXPECT_EQ(e.Message().find(kLibraryMessagesVariable) == std::string::npos, c.shown)
+          << e.what();
+    }
+    const std::string stderrText = ::testing::internal::GetCapturedStderr();
+    ShowLibraryMessages(false);
+    if (*c.says) {
+      EXPECT_NE(stderrText.find("Warning: "), std::string::npos);
+      EXPECT_NE(stderrText.find(c.says), std::string::npos);
+      EXPECT_LT(stderrText.size(), std::size_t(1) << 20);
+    } else {
+      EXPECT_EQ(stderrText, "");
+    }
+  }
+}
+
+// The rows of a Jet file are kept for the process, but only for as long as the file is the same
+// one: a file replaced under its name, by a damaged one (cut after its first pages) or by a good
+// one again, is read anew.
+TEST(JetKeptRows, AFileReplacedUnderItsNameIsReadAgain) {
+  if (!std::filesystem::exists(kNwind)) GTEST_SKIP() << "no Jet fixture at " << kNwind;
+  test::TempDir dir;
+  const std::string file = dir / "catalogue.mdb";
+  for (const bool damaged : {false, true, false}) {
+    SCOPED_TRACE(damaged);
+    const std::string next = dir / "next.mdb";
+    std::filesystem::copy_file(kNwind, next);
+    if (damaged) std::filesystem::resize_file(next, 16384);
+    std::filesystem::rename(next, file);
+    int shippers = -1;
+    try {
+      shippers =
+          DBEngine.Workspaces(0).OpenDatabase(file)->OpenRecordset("Shippers")->RecordCount();
+    } catch (const Error& e) {
+      EXPECT_EQ(e.File(), file);
+    }
+    EXPECT_EQ(shippers, damaged ? -1 : 3);
+  }
 }
 
 }  // namespace

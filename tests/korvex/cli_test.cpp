@@ -11,6 +11,7 @@
 
 #include "host_fixture.h"
 #include "korvex/io/outputs.h"
+#include "tests/dao/damaged_jet.h"
 
 namespace korvex::test {
 namespace {
@@ -196,19 +197,62 @@ TEST_F(CliTest, TheWindowWithoutADisplaySaysSo) {
   }
 }
 
-// A file the catalogue readers cannot take is refused naming it, and nothing is left behind.
+// A file the catalogue readers cannot take is refused naming it, and nothing is left behind: a
+// file of no known kind, and a Jet file on whose damaged catalogue page the Jet library writes
+// warnings without end, which stay off the terminal.
 TEST_F(CliTest, ImportOfADamagedCatalogueWritesNothing) {
   {
     std::ofstream garbage(dir / "damaged.mdb", std::ios::binary);
     for (int i = 0; i < 100000; ++i) garbage.put(static_cast<char>((i * 131 + 7) % 251));
   }
-  const Outcome run = Korvex("catalogue import " + (dir / "damaged.mdb").string() + " " +
-                             (dir / "out.sqlite").string());
-  EXPECT_EQ(run.status, 1) << run.out;
-  EXPECT_NE(run.out.find("damaged.mdb"), std::string::npos) << run.out;
+  std::vector<std::pair<std::string, std::string>> cases = {{"damaged.mdb", "damaged.mdb"}};
+  if (fs::exists(dao::test::kNwind)) {
+    dao::test::WriteFloodingCopy(dir / "flooding.mdb");
+    cases.push_back({"flooding.mdb",
+                     "flooding.mdb: the file cannot be read: the Jet library wrote "
+                     "more than 8 MiB of warnings"});
+  }
+  for (const auto& [file, says] : cases) {
+    SCOPED_TRACE(file);
+    const Outcome run =
+        Korvex("catalogue import " + (dir / file).string() + " " + (dir / "out.sqlite").string());
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find(says), std::string::npos) << run.out;
+    EXPECT_LT(run.out.size(), 1024u) << run.out.substr(0, 1024);
+    EXPECT_FALSE(fs::exists(dir / "out.sqlite"));
+  }
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
-  EXPECT_EQ(names, std::vector<std::string>{"damaged.mdb"});
+  EXPECT_EQ(names.size(), cases.size()) << "only the sources";
+}
+
+// The checker on a folder whose Hasco.mdb the Jet library floods on: one failure naming the file,
+// and the library's warnings on stderr only when asked for.
+TEST_F(CliTest, CatalogueCheckOfAFloodingJetFileFailsNamingIt) {
+  if (!fs::exists(dao::test::kNwind)) GTEST_SKIP() << "no Jet fixture at " << dao::test::kNwind;
+  const fs::path rule = fs::path(KORVEX_PROGRAM).parent_path() / "DB" / "rule.sqlite";
+  if (!fs::exists(rule)) GTEST_SKIP() << "no shipped catalogue at " << rule;
+  fs::copy_file(rule, dir / "rule.sqlite");
+  dao::test::WriteFloodingCopy(dir / "Hasco.mdb");
+  const std::string errors = (dir / "stderr.txt").string();
+  struct Case {
+    const char* option;
+    bool warnings;  // on stderr
+  };
+  for (const Case c : {Case{"", false}, Case{"--library-messages ", true}}) {
+    SCOPED_TRACE(c.option);
+    const Outcome run =
+        Korvex(std::string("catalogue check ") + c.option + dir.string(), "", " 2>" + errors);
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find("FAIL: " + (dir / "Hasco.mdb").string() + ": the file cannot be read"),
+              std::string::npos)
+        << run.out;
+    EXPECT_LT(run.out.size(), 1024u) << run.out.substr(0, 1024);
+    std::ifstream in(errors);
+    const std::string said{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(said.find("Warning: mdb_") != std::string::npos, c.warnings) << said.substr(0, 200);
+    EXPECT_LT(said.size(), std::size_t(1) << 20);
+  }
 }
 
 // The import's output is saved as every output is: never over a FIFO or link, keeping the mode.

@@ -2,7 +2,8 @@
 // type: one row per code with the position every solid of the code shows, a description that
 // holds for each of its solids, masses from the solids' volumes and the catalogue's densities,
 // and the cut-to note of the return pins. Then the plug-in's catalogue taken from a folder the
-// user chose, by variable and by settings file, and a chosen folder without a catalogue.
+// user chose, by variable and by settings file, a chosen folder without a catalogue, and one
+// whose Hasco.mdb is a Jet file the plug-in cannot use.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "platform/dao/dao.h"
 #include "platform/dao/sqlite_writer.h"
 #include "platform/dao/table_data.h"
+#include "tests/dao/damaged_jet.h"
 
 namespace korvex::test {
 namespace {
@@ -230,6 +232,45 @@ TEST(ChosenCatalogue, AFolderWithoutTheCatalogueStopsTheCommandNamingIt) {
       << said;
   if (fs::exists(out / "drawing.json")) {
     EXPECT_EQ(ReadJson(out / "drawing.json")["solids"].size(), 0u) << "nothing built";
+  }
+}
+
+// A Jet catalogue is read in the plug-in's command as in the tools: a good Jet file that is no
+// mould catalogue, and one on which the Jet library floods its warnings, both end the command
+// with its message box naming the file, and the library's warnings never reach the terminal.
+TEST(ChosenCatalogue, AJetFileThePlugInCannotUseStopsTheCommandNamingIt) {
+  if (!fs::exists(dao::test::kNwind)) GTEST_SKIP() << "no Jet fixture at " << dao::test::kNwind;
+  struct Case {
+    const char* name;
+    bool damaged;
+    const char* says;  // after the file's name
+  };
+  for (const Case c : {Case{"intact", false, ", table \"Mould\": the file has no such table"},
+                       Case{"flooding", true,
+                            ": the file cannot be read: the Jet library wrote more than 8 MiB of "
+                            "warnings"}}) {
+    SCOPED_TRACE(c.name);
+    MouldRun run(std::string("jet-") + c.name);
+    const fs::path folder = run.Work() / "catalogue";
+    fs::create_directories(folder);
+    if (c.damaged)
+      dao::test::WriteFloodingCopy(folder / "Hasco.mdb");
+    else
+      fs::copy_file(dao::test::kNwind, folder / "Hasco.mdb");
+    fs::copy_file(kBin / "DB" / "rule.sqlite", folder / "rule.sqlite");
+    run.env += "KORVEX_CATALOGUE=" + Quoted(folder) + " ";
+    const fs::path out = run.Work() / "out";
+    EXPECT_NE(run.Run("build --type 1 --size " + std::string(kSize) + " --no-picture --out " +
+                      Quoted(out)),
+              0);
+    std::ifstream transcript(out / "transcript.txt");
+    const std::string box{std::istreambuf_iterator<char>(transcript),
+                          std::istreambuf_iterator<char>()};
+    EXPECT_NE(
+        box.find("# message [] The command stopped:\\n" + (folder / "Hasco.mdb").string() + c.says),
+        std::string::npos)
+        << box;
+    EXPECT_LT(fs::file_size(run.Work() / "log.txt"), 2048u) << "the terminal's share";
   }
 }
 

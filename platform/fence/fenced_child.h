@@ -9,11 +9,13 @@
 #include <functional>
 #include <string>
 
-namespace korvex {
+namespace fence {
 
 struct FenceLimits {
   std::chrono::milliseconds time{120000};
-  std::size_t memoryBytes = std::size_t(4) << 30;  // address space of the child
+  // Address space the child may add to what it inherits: a large host process forks with
+  // gigabytes already reserved (thread stacks, allocator arenas), which are not the work's.
+  std::size_t memoryBytes = std::size_t(4) << 30;
   std::size_t resultBytes = std::size_t(1) << 20;  // standard output kept
   std::size_t noiseBytes = std::size_t(8) << 20;   // error output beyond this ends the child
 };
@@ -34,4 +36,4 @@ struct FencedResult {
 // its text on standard output) and never returns into the caller's code.
 FencedResult RunFenced(const std::function<int()>& work, const FenceLimits& limits = {});
 
-}  // namespace korvex
+}  // namespace fence

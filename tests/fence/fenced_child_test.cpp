@@ -1,6 +1,6 @@
 // Work run in a fenced child: what a library reading a damaged file may do (loop, flood the error
 // output, ask for all memory, crash) ends at the bound with the reason, and the parent goes on.
-#include "korvex/io/fenced_child.h"
+#include "platform/fence/fenced_child.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <new>
 #include <vector>
 
-namespace korvex {
+namespace fence {
 namespace {
 
 using namespace std::chrono_literals;
@@ -75,4 +75,4 @@ TEST(FencedChild, AResultComesBackAndWarningsStayApart) {
 }
 
 }  // namespace
-}  // namespace korvex
+}  // namespace fence

@@ -1,6 +1,7 @@
 // fork, two pipes and poll; the child gets RLIMIT_AS and RLIMIT_CPU as well, so that even a loop
-// that holds the parent's attention cannot outlive the bound.
-#include "korvex/io/fenced_child.h"
+// that holds the parent's attention cannot outlive the bound. The address-space bound counts from
+// what the child inherits, so that the same budget holds in a small tool and in the window.
+#include "platform/fence/fenced_child.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,18 +17,30 @@
 #include <exception>
 #include <stdexcept>
 
-namespace korvex {
+namespace fence {
 namespace {
 
 constexpr std::size_t kNoiseKept = 64 << 10;
 
-[[noreturn]] void RunChild(const std::function<int()>& work, const FenceLimits& limits, int out,
-                           int err) {
+// The process's address space now, from the first figure of /proc/self/statm (pages); 0 when it
+// cannot be read.
+std::size_t AddressSpaceBytes() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (!statm) return 0;
+  unsigned long pages = 0;
+  const bool read = std::fscanf(statm, "%lu", &pages) == 1;
+  std::fclose(statm);
+  return read ? pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) : 0;
+}
+
+[[noreturn]] void RunChild(const std::function<int()>& work, const FenceLimits& limits,
+                           std::size_t inherited, int out, int err) {
   ::dup2(out, STDOUT_FILENO);
   ::dup2(err, STDERR_FILENO);
   ::close(out);
   ::close(err);
-  rlimit memory{limits.memoryBytes, limits.memoryBytes};
+  const rlim_t space = inherited + limits.memoryBytes;
+  rlimit memory{space, space};
   ::setrlimit(RLIMIT_AS, &memory);
   const rlim_t seconds = static_cast<rlim_t>(limits.time.count() / 1000 + 1);
   rlimit cpu{seconds, seconds + 1};
@@ -66,6 +79,7 @@ FencedResult RunFenced(const std::function<int()>& work, const FenceLimits& limi
     ::close(out[1]);
     throw std::runtime_error("cannot make a pipe");
   }
+  const std::size_t inherited = AddressSpaceBytes();
   std::fflush(nullptr);
   const pid_t child = ::fork();
   if (child < 0)
@@ -73,7 +87,7 @@ FencedResult RunFenced(const std::function<int()>& work, const FenceLimits& limi
   if (child == 0) {
     ::close(out[0]);
     ::close(err[0]);
-    RunChild(work, limits, out[1], err[1]);
+    RunChild(work, limits, inherited, out[1], err[1]);
   }
   ::close(out[1]);
   ::close(err[1]);
@@ -132,4 +146,4 @@ FencedResult RunFenced(const std::function<int()>& work, const FenceLimits& limi
   return r;
 }
 
-}  // namespace korvex
+}  // namespace fence
