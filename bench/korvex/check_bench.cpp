@@ -1,8 +1,8 @@
 // The overlap check (`korvex check`) against the number of solids: 1, 4, 16 and 64 copies of a
-// type-1 mould, in a row along X and in a square grid, and a grid of N boxes each overlapping its
-// neighbours. The time per solid should stay about the same as the drawing grows. The mould is
-// built once by `korvex build` with the plug-in of this build folder.
-// Run as `out/build/bin/check_bench`.
+// type-1 mould, in a row along X and in a square grid, a grid of N boxes each overlapping its
+// neighbours, and one plate with N pinned holes. The time per solid should stay about the same as
+// the drawing grows. The mould is built once by `korvex build` with the plug-in of this build
+// folder. Run as `out/build/bin/check_bench` (figures in bench/korvex/README.md).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -98,8 +98,10 @@ void PinsInAPlate(benchmark::State& state) {
     holes.push_back(korvex::shapes::MakeCylinder(0.005, 0.030, at, x, z));
     doc->AddSolid(korvex::shapes::MakeCylinder(0.0051, 0.030, at, x, z));
   }
-  doc->AddSolid(korvex::shapes::Cut(
-      korvex::shapes::MakeBox(0.020 * side, 0.020 * side, 0.020, gp_Pnt(0, 0, 0), x, z), holes));
+  doc->AddSolid(
+      korvex::shapes::Cut(korvex::shapes::MakeBox(0.020 * side, 0.020 * side, 0.020,
+                                                  gp_Pnt(0.010 * side, 0.010 * side, 0), x, z),
+                          holes));
   Check(state, doc);
 }
 
