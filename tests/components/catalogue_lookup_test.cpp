@@ -118,17 +118,27 @@ TEST(ExchangeSort, EndsWhereTheRulesPassesEnd) {
       {{50, 40, 30, 20, 10}, {1, 2, 3, 4, 5}},  // falling
       {{0.0, -0.0, 0.0}, {1, 1, 1}},            // equal values with different signs
       {{2, NAN, 1, NAN}, {1, 2, 3, 4}},         // values that equal nothing
+      // Equal values behind ever more greater ones settle one pass after another.
+      {{5, 9, 5, 9, 5, 9, 5, 5}, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {{3, 3, 2, 2, 1, 1}, {1, 2, 3, 4, 5, 6}},  // falling runs
   };
-  // Small values and companions give many ties, the case where the order can be seen.
+  // Small values give many ties, the case where the order can be seen; a companion that names
+  // its entry shows any entry out of place. Some tables mix in NaN and zeros of either sign.
   std::uint32_t seed = 12345;
   const auto next = [&](std::uint32_t range) {
     seed = seed * 1664525u + 1013904223u;
     return static_cast<double>((seed >> 16) % range);
   };
-  for (int t = 0; t < 400; ++t) {
-    const std::size_t n = 1 + static_cast<std::size_t>(next(40));
+  for (int t = 0; t < 1200; ++t) {
+    const std::size_t n = 1 + static_cast<std::size_t>(next(t % 5 ? 40 : 8));
+    const std::uint32_t distinct = t % 2 ? 4 : 40;
     std::vector<double> v(n), c(n);
-    for (std::size_t i = 0; i < n; ++i) v[i] = next(t % 2 ? 4 : 40), c[i] = next(t % 3 ? 3 : 1);
+    for (std::size_t i = 0; i < n; ++i) {
+      v[i] = next(distinct);
+      if (t % 7 == 0 && next(6) == 0) v[i] = NAN;
+      if (t % 11 == 0 && v[i] == 0 && next(2) == 0) v[i] = -0.0;
+      c[i] = t % 3 == 0 ? next(3) : static_cast<double>(i);
+    }
     tables.emplace_back(v, c);
   }
   for (const auto& [values, companions] : tables) {
