@@ -89,6 +89,9 @@ void OcctView::CreateView() {
   window->SetNativeHandle(static_cast<Aspect_Drawable>(winId()));
   window->SetSize(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio));
   view_ = viewer_->CreateView();
+  // Frames are drawn only where this widget asks for one: by default a view also redraws itself
+  // inside every camera change (a fit, a new projection), which would draw each fit twice.
+  view_->SetImmediateUpdate(false);
   view_->SetWindow(window);
   view_->SetBgGradientColors(Quantity_Color(0.78, 0.82, 0.88, Quantity_TOC_sRGB),
                              Quantity_Color(0.97, 0.97, 0.98, Quantity_TOC_sRGB),
