@@ -6,7 +6,7 @@
 // its first full frame. The figures in "timings:" lines are the program's own (--timings).
 //
 // Run pinned and repeated, under Xvfb where there is no display, with the plug-in registered
-// (on one line): xvfb-run -a -s "-screen 0 1280x1024x24" taskset -c 0,1
+// (on one line): xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" taskset -c 0,1
 // out/build/bin/window_bench --benchmark_repetitions=7 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
