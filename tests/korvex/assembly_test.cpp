@@ -2,13 +2,6 @@
 // its placement is its solid again, and the STEP and glTF files read back by OCCT's reader, by
 // FreeCAD and by the glTF validator as one assembly with the parts' names, descriptions and counts.
 #include <BRepBuilderAPI_Transform.hxx>
-#include <Interface_Static.hxx>
-#include <STEPCAFControl_Reader.hxx>
-#include <TDataStd_Name.hxx>
-#include <TDocStd_Document.hxx>
-#include <XCAFApp_Application.hxx>
-#include <XCAFDoc_DocumentTool.hxx>
-#include <XCAFDoc_ShapeTool.hxx>
 
 #include <cstdio>
 #include <cstring>
@@ -19,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "exchange_readers.h"
 #include "host_fixture.h"
 #include "korvex/io/assembly.h"
 #include "korvex/io/outputs.h"
@@ -27,15 +21,6 @@ namespace korvex::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Text(const TCollection_ExtendedString& s) {
-  return TCollection_AsciiString(s, '?').ToCString();
-}
-
-std::string NameOf(const TDF_Label& label) {
-  Handle(TDataStd_Name) name;
-  return label.FindAttribute(TDataStd_Name::GetID(), name) ? Text(name->Get()) : std::string();
-}
 
 class AssemblyTest : public HostTest {
  protected:
@@ -194,19 +179,13 @@ class AssemblyFilesTest : public AssemblyTest {
 TEST_F(AssemblyFilesTest, StepReadsBackAsOneAssemblyOfNamedPlacedParts) {
   const fs::path file = dir / "mould.step";
   WriteStep(*doc, file);
-  Interface_Static::SetCVal("xstep.cascade.unit", "M");
-  STEPCAFControl_Reader reader;
-  reader.SetNameMode(true);
-  ASSERT_EQ(reader.ReadFile(file.string().c_str()), IFSelect_RetDone);
-  Handle(TDocStd_Document) xdoc;
-  XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", xdoc);
-  ASSERT_TRUE(reader.Transfer(xdoc));
-  auto shapes = XCAFDoc_DocumentTool::ShapeTool(xdoc->Main());
+  const StepRead read(file);
+  const auto& shapes = read.shapes;
   TDF_LabelSequence roots;
   shapes->GetFreeShapes(roots);
   ASSERT_EQ(roots.Length(), 1);
   EXPECT_TRUE(shapes->IsAssembly(roots.Value(1)));
-  EXPECT_EQ(NameOf(roots.Value(1)), "mould");
+  EXPECT_EQ(LabelName(roots.Value(1)), "mould");
   TDF_LabelSequence components;
   shapes->GetComponents(roots.Value(1), components);
   ASSERT_EQ(components.Length(), static_cast<int>(doc->SolidCount()));
@@ -218,8 +197,8 @@ TEST_F(AssemblyFilesTest, StepReadsBackAsOneAssemblyOfNamedPlacedParts) {
     TDF_Label part;
     ASSERT_TRUE(shapes->GetReferredShape(components.Value(i), part));
     partLabels.insert(part.Tag());
-    ++instancesOf[NameOf(part)];
-    instanceNames.insert(NameOf(components.Value(i)));
+    ++instancesOf[LabelName(part)];
+    instanceNames.insert(LabelName(components.Value(i)));
     volume += shapes::Volume(shapes->GetShape(components.Value(i)));
   }
   for (const SolidPtr& s : doc->Solids()) want += shapes::Volume(s->shape);
@@ -234,7 +213,6 @@ TEST_F(AssemblyFilesTest, StepReadsBackAsOneAssemblyOfNamedPlacedParts) {
                                    "Z00/ 24x 85 (1)", "Z00/ 24x 85 (2)", "Z00/ 24x 85 (3)",
                                    "Z00/ 24x 85 (4)", "Z31/ 12 x 35 (1)", "Z31/ 12 x 35 (2)",
                                    "solid " + std::to_string(doc->Solids().back()->tag)}));
-  XCAFApp_Application::GetApplication()->Close(xdoc);
 
   // OCCT's reader keeps no product descriptions: they are looked for in the file (PRODUCT's id,
   // name and description).
@@ -251,11 +229,7 @@ TEST_F(AssemblyFilesTest, StepReadsBackAsOneAssemblyOfNamedPlacedParts) {
 TEST_F(AssemblyFilesTest, FreecadShowsTheAssemblyTreeWithTheParts) {
   const fs::path file = dir / "mould.step";
   WriteStep(*doc, file);
-  const fs::path listing = dir / "tree.json";
-  const std::string command = std::string("python3 ") + FREECAD_TREE_SCRIPT + " '" + file.string() +
-                              "' > '" + listing.string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  const auto tree = nlohmann::json::parse(std::ifstream(listing));
+  const auto tree = FreecadTrees({file}, dir / "tree.json").at(0);
   ASSERT_EQ(tree.at("assemblies"), (nlohmann::json{{{"label", "mould"}, {"solids", 9}}}));
   std::map<std::string, int> expected = kPartsWanted;
   expected["solid " + std::to_string(doc->Solids().back()->tag)] = 1;
@@ -268,8 +242,7 @@ TEST_F(AssemblyFilesTest, FreecadShowsTheAssemblyTreeWithTheParts) {
 TEST_F(AssemblyFilesTest, GlbNodesCarryTheInstanceNamesAndTheRecords) {
   const fs::path file = dir / "mould.glb";
   WriteGlb(*doc, file);
-  std::ifstream in(file, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = FileBytes(file);
   ASSERT_GT(bytes.size(), 20u);
   ASSERT_EQ(bytes.substr(0, 4), "glTF");
   std::uint32_t total = 0, jsonLength = 0;
@@ -279,7 +252,7 @@ TEST_F(AssemblyFilesTest, GlbNodesCarryTheInstanceNamesAndTheRecords) {
   EXPECT_EQ(jsonLength % 4, 0u);
   EXPECT_EQ(bytes.substr(16, 4), "JSON");
   EXPECT_EQ(bytes.substr(20 + jsonLength + 4, 4), std::string("BIN\0", 4));
-  const auto gltf = nlohmann::json::parse(bytes.substr(20, jsonLength));
+  const auto gltf = GlbJson(bytes);
   const auto& root = gltf.at("nodes").at(gltf.at("scenes").at(0).at("nodes").at(0).get<int>());
   EXPECT_EQ(root.at("name"), "mould");
   const auto solids = doc->Solids();
@@ -299,12 +272,7 @@ TEST_F(AssemblyFilesTest, GlbNodesCarryTheInstanceNamesAndTheRecords) {
       gltf.at("nodes").at(root.at("children").back().get<int>()).at("extras").contains("MOULD"));
 
   // The extras are written into the file after the writer: the validator still finds no fault.
-  const fs::path report = dir / "report.json";
-  const std::string command = std::string("NODE_PATH='") + GLTF_VALIDATOR_MODULES + "' node " +
-                              GLTF_VALIDATE_SCRIPT + " '" + file.string() + "' > '" +
-                              report.string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command << " (scripts/setup installs it)";
-  const auto issues = nlohmann::json::parse(std::ifstream(report));
+  const auto issues = GltfIssues(file, dir / "report.json");
   EXPECT_EQ(issues.at("errors"), 0) << issues.dump(1);
   EXPECT_EQ(issues.at("warnings"), 0) << issues.dump(1);
 }

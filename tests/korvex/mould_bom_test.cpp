@@ -5,9 +5,7 @@
 // user chose, by variable and by settings file, a chosen folder without a catalogue, and one
 // whose Hasco.mdb is a Jet file the plug-in cannot use.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -20,6 +18,7 @@
 #include "platform/dao/sqlite_writer.h"
 #include "platform/dao/table_data.h"
 #include "tests/dao/damaged_jet.h"
+#include "tests/korvex/mould_run.h"
 
 namespace korvex::test {
 namespace {
@@ -27,56 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kBin = FENDREL_BIN_DIR;
-constexpr const char* kSize = "296_346";
-
-std::string Quoted(const fs::path& p) {
-  return "'" + p.string() + "'";
-}
-
-nlohmann::json ReadJson(const fs::path& file) {
-  return nlohmann::json::parse(std::ifstream(file));
-}
-
-// A private registry with this build's plug-in; `env` goes before every command.
-class MouldRun {
- public:
-  explicit MouldRun(const std::string& name)
-      : work_(fs::temp_directory_path() /
-              ("korvex-mould-bom-" + std::to_string(::getpid()) + "-" + name)) {
-    fs::remove_all(work_);
-    fs::create_directories(work_);
-    env = "XDG_CONFIG_HOME=" + Quoted(work_ / "config") + " KORVEX_CATALOGUE= ";
-    Run("register " + Quoted(FENDREL_LIBRARY));
-  }
-  ~MouldRun() { fs::remove_all(work_); }
-  int Run(const std::string& args) const {
-    return std::system(
-        (env + Quoted(KORVEX_PROGRAM) + " " + args + " >>" + Quoted(work_ / "log.txt") + " 2>&1")
-            .c_str());
-  }
-  // Builds a mould of `type` into out/ and returns that folder.
-  fs::path Build(int type) const {
-    const fs::path out = work_ / "out";
-    EXPECT_EQ(Run("build --type " + std::to_string(type) + " --size " + kSize +
-                  " --no-picture --out " + Quoted(out)),
-              0)
-        << "see " << work_ / "log.txt";
-    return out;
-  }
-  const fs::path& Work() const { return work_; }
-  std::string env;
-
- private:
-  fs::path work_;
-};
-
-std::string MouldText(const nlohmann::json& solid, const std::string& key) {
-  for (const auto& record : solid["records"])
-    if (record["class"] == "MOULD")
-      for (const auto& pair : record["texts"])
-        if (pair[0] == key) return pair[1];
-  return "";
-}
 
 // MATERIAL -> density (kg/dm³) as the catalogue table lists it.
 std::map<std::string, double> Densities() {
@@ -154,7 +103,7 @@ TEST_P(MouldBomTest, RowsOfEveryTypeHoldForAllTheirSolids) {
       EXPECT_EQ(item["note"], "");
     }
   }
-  EXPECT_EQ(cuts, 1) << "the return pins of " << kSize << " are cut to length";
+  EXPECT_EQ(cuts, 1) << "the return pins of " << kMouldSize << " are cut to length";
   if (GetParam() == 1) {
     // Both clamping plates share one code: described by what they have in common.
     const auto& rows = bom["items"];
@@ -182,7 +131,7 @@ void WriteThinCatalogue(const fs::path& folder, double thickness) {
     if (name != "K20_LINK") continue;
     auto& rows = tables.back().rows;
     std::erase_if(rows, [&](const auto& r) {
-      return dao::Equals(r[0], std::string_view(kSize)) && !dao::Equals(r[1], thickness);
+      return dao::Equals(r[0], std::string_view(kMouldSize)) && !dao::Equals(r[1], thickness);
     });
   }
   dao::WriteSqliteFile((folder / "Hasco.sqlite").string(), tables);
@@ -219,7 +168,8 @@ TEST(ChosenCatalogue, AFolderWithoutTheCatalogueStopsTheCommandNamingIt) {
   fs::create_directories(run.Work() / "empty");
   run.env += "KORVEX_CATALOGUE=" + Quoted(run.Work() / "empty") + " ";
   const fs::path out = run.Work() / "out";
-  run.Run("build --type 1 --size " + std::string(kSize) + " --no-picture --out " + Quoted(out));
+  run.Run("build --type 1 --size " + std::string(kMouldSize) + " --no-picture --out " +
+          Quoted(out));
   // The message box of the run, in its transcript or on the command's output.
   std::string said;
   for (const fs::path& file : {out / "transcript.txt", run.Work() / "log.txt"}) {
@@ -260,7 +210,7 @@ TEST(ChosenCatalogue, AJetFileThePlugInCannotUseStopsTheCommandNamingIt) {
     fs::copy_file(kBin / "DB" / "rule.sqlite", folder / "rule.sqlite");
     run.env += "KORVEX_CATALOGUE=" + Quoted(folder) + " ";
     const fs::path out = run.Work() / "out";
-    EXPECT_NE(run.Run("build --type 1 --size " + std::string(kSize) + " --no-picture --out " +
+    EXPECT_NE(run.Run("build --type 1 --size " + std::string(kMouldSize) + " --no-picture --out " +
                       Quoted(out)),
               0);
     std::ifstream transcript(out / "transcript.txt");
