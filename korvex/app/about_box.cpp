@@ -1,10 +1,12 @@
 // The About box (see about_box.h).
 #include "korvex/app/about_box.h"
 
-#include <QMessageBox>
+#include <QObject>
+#include <Standard_Version.hxx>
 
 #include "korvex/io/bom_catalogue.h"
 #include "platform/dao/catalogue_folder.h"
+#include "platform/version.h"
 
 namespace korvex::app {
 namespace {
@@ -15,11 +17,20 @@ QString Escaped(const std::string& text) {
 
 }  // namespace
 
-QString AboutText() {
-  const CatalogueInUse use = FindCatalogueInUse();
+QString AboutText(const std::vector<LoadedPlugin>& plugins) {
   QString text = QObject::tr(
-      "<p><b>Korvex</b>, a solid modeller hosting plug-ins such as the "
-      "mould-base plug-in Fendrel.</p>");
+                     "<h3>Korvex %1</h3><p>The CAD host of Fendrel, the mould-base builder.</p>"
+                     "<p>Built %2 with Qt %3 and Open CASCADE %4.</p>")
+                     .arg(QString::fromLatin1(fendrel_version::kVersion))
+                     .arg(QStringLiteral(__DATE__))
+                     .arg(QStringLiteral(QT_VERSION_STR))
+                     .arg(QStringLiteral(OCC_VERSION_COMPLETE));
+  for (const LoadedPlugin& plugin : plugins)
+    text += QObject::tr("<p>Plug-in <b>%1</b>: %2</p>")
+                .arg(Escaped(plugin.progId))
+                .arg(plugin.library ? Escaped(*plugin.library) : QObject::tr("not registered"));
+
+  const CatalogueInUse use = FindCatalogueInUse();
   text += QObject::tr("<p><b>Part catalogue</b><br>");
   if (!use.problem.empty()) {
     text += QObject::tr("Not usable: %1").arg(Escaped(use.problem));
@@ -39,14 +50,6 @@ QString AboutText() {
           "\"catalogue = FOLDER\" in %2.</p>")
           .arg(QString::fromLatin1(dao::kCatalogueVariable), Escaped(dao::SettingsFile().string()));
   return text;
-}
-
-void ShowAbout(QWidget* parent) {
-  QMessageBox box(parent);
-  box.setWindowTitle(QObject::tr("About Korvex"));
-  box.setTextFormat(Qt::RichText);
-  box.setText(AboutText());
-  box.exec();
 }
 
 }  // namespace korvex::app

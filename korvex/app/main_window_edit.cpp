@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
-#include <Standard_Version.hxx>
 #include <algorithm>
 #include <set>
 #include <stdexcept>
@@ -328,20 +327,10 @@ nlohmann::json MainWindow::EditRunForClient(const nlohmann::json& params) {
 }
 
 void MainWindow::ShowAbout() {
-  QString text = tr("<h3>Korvex</h3><p>The CAD host of Fendrel, the mould-base builder.</p>"
-                    "<p>Built %1 with Qt %2 and Open CASCADE %3.</p>")
-                     .arg(QStringLiteral(__DATE__))
-                     .arg(QStringLiteral(QT_VERSION_STR))
-                     .arg(QStringLiteral(OCC_VERSION_COMPLETE));
-  for (const auto& [progId, loaded] : plugins_.Plugins()) {
-    const auto library = com::registry::Find(progId);
-    text += tr("<p>Plug-in <b>%1</b>: %2</p>")
-                .arg(Q(progId))
-                .arg(library ? Q(*library) : tr("not registered"));
-  }
-  // Which catalogue the plug-in reads and what it says it is (demonstration data, or whose).
-  text += AboutText();
-  QMessageBox::about(this, tr("About Korvex"), text);
+  std::vector<LoadedPlugin> plugins;
+  for (const auto& [progId, loaded] : plugins_.Plugins())
+    plugins.push_back({progId, com::registry::Find(progId)});
+  QMessageBox::about(this, tr("About Korvex"), AboutText(plugins));
 }
 
 }  // namespace korvex::app

@@ -175,7 +175,7 @@ TEST_F(WindowTest, ASecondCommandBuildsIntoTheDrawingOpenedSince) {
   EXPECT_EQ(window->Solids().topLevelItemCount(), static_cast<int>(once));
 }
 
-TEST_F(WindowTest, AboutNamesTheCatalogueInUseAndWhoChoseIt) {
+TEST_F(WindowTest, AboutNamesTheVersionThePlugInsAndTheCatalogueInUseAndWhoChoseIt) {
   const fs::path shipped = fs::path(FENDREL_LIBRARY).parent_path() / "DB";
   const fs::path empty = folder->Path() / "empty catalogue";
   fs::create_directories(empty);
@@ -184,7 +184,9 @@ TEST_F(WindowTest, AboutNamesTheCatalogueInUseAndWhoChoseIt) {
     std::vector<QString> shown;
   } cases[] = {
       {nullptr,
-       {QString::fromStdString((shipped / "Hasco.sqlite").string()), "the default",
+       {"Korvex 0.1.0", QString::fromStdString(FENDREL_LIBRARY).toHtmlEscaped(),
+        "<b>Other.Class</b>: not registered",
+        QString::fromStdString((shipped / "Hasco.sqlite").string()), "the default",
         "Demonstration data", "KORVEX_CATALOGUE"}},
       {shipped.c_str(), {"Chosen by KORVEX_CATALOGUE", "Demonstration data"}},
       {empty.c_str(), {"Not usable", QString::fromStdString(empty.string()).toHtmlEscaped()}},
@@ -195,7 +197,7 @@ TEST_F(WindowTest, AboutNamesTheCatalogueInUseAndWhoChoseIt) {
       ::setenv("KORVEX_CATALOGUE", c.chosen, 1);
     else
       ::unsetenv("KORVEX_CATALOGUE");
-    const QString text = AboutText();
+    const QString text = AboutText({{"Fendrel.Class1", FENDREL_LIBRARY}, {"Other.Class", {}}});
     for (const QString& part : c.shown)
       EXPECT_TRUE(text.contains(part)) << text.toStdString() << "\nlacks " << part.toStdString();
   }
