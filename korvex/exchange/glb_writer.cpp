@@ -6,10 +6,10 @@
 #include <Standard_Failure.hxx>
 #include <TColStd_IndexedDataMapOfStringString.hxx>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -21,14 +21,14 @@
 namespace korvex {
 namespace {
 
-std::uint32_t ReadU32(const std::string& bytes, std::size_t at) {
+std::uint32_t ReadU32(const char* bytes) {
   std::uint32_t v = 0;
-  std::memcpy(&v, bytes.data() + at, 4);  // glTF is little-endian, as is every host we build for
+  std::memcpy(&v, bytes, 4);  // glTF is little-endian, as is every host we build for
   return v;
 }
 
-void AppendU32(std::string& bytes, std::uint32_t v) {
-  bytes.append(reinterpret_cast<const char*>(&v), 4);
+void WriteU32(std::ostream& out, std::uint32_t v) {
+  out.write(reinterpret_cast<const char*>(&v), 4);
 }
 
 nlohmann::ordered_json Extras(const AssemblyInstance& instance) {
@@ -43,40 +43,59 @@ nlohmann::ordered_json Extras(const AssemblyInstance& instance) {
 }
 
 // The writer knows nothing of extras: they go into its JSON chunk afterwards. The scene's one
-// root is the assembly, whose children are its instances in order.
+// root is the assembly, whose children are its instances in order. Only the JSON chunk is held in
+// memory; the binary chunk is copied across into a new file beside the writer's, which then takes
+// its place.
 void AddExtras(const std::filesystem::path& glb, const Assembly& assembly) {
-  std::string bytes;
-  {
-    std::ifstream in(glb, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  if (bytes.size() < 20 || bytes.compare(0, 4, "glTF") != 0 || bytes.compare(16, 4, "JSON") != 0)
+  std::ifstream in(glb, std::ios::binary);
+  char header[20];
+  if (!in.read(header, sizeof header) || std::memcmp(header, "glTF", 4) != 0 ||
+      std::memcmp(header + 16, "JSON", 4) != 0)
     throw std::logic_error(glb.string() + ": the glTF writer wrote no binary glTF");
-  const std::uint32_t jsonLength = ReadU32(bytes, 12);
-  nlohmann::ordered_json gltf = nlohmann::ordered_json::parse(bytes.substr(20, jsonLength));
-  auto& nodes = gltf.at("nodes");
-  const auto& roots = gltf.at("scenes").at(0).at("nodes");
-  if (roots.size() != 1) throw std::logic_error(glb.string() + ": not one root node");
-  const auto& children = nodes.at(roots.at(0).get<std::size_t>()).at("children");
-  if (children.size() != assembly.instances.size())
-    throw std::logic_error(glb.string() + ": the root has " + std::to_string(children.size()) +
-                           " children for " + std::to_string(assembly.instances.size()) +
-                           " solids");
-  for (std::size_t i = 0; i < children.size(); ++i)
-    nodes.at(children.at(i).get<std::size_t>())["extras"] = Extras(assembly.instances[i]);
-  std::string json = gltf.dump();
+  const std::uint32_t fileLength = ReadU32(header + 8);
+  const std::uint32_t jsonLength = ReadU32(header + 12);
+  if (fileLength < sizeof header + jsonLength)
+    throw std::logic_error(glb.string() + ": the glTF writer's chunk lengths do not add up");
+  std::string json(jsonLength, '\0');
+  if (!in.read(json.data(), jsonLength))
+    throw std::logic_error(glb.string() + ": the glTF writer's JSON chunk is cut short");
+  {
+    nlohmann::ordered_json gltf = nlohmann::ordered_json::parse(json);
+    auto& nodes = gltf.at("nodes");
+    const auto& roots = gltf.at("scenes").at(0).at("nodes");
+    if (roots.size() != 1) throw std::logic_error(glb.string() + ": not one root node");
+    const auto& children = nodes.at(roots.at(0).get<std::size_t>()).at("children");
+    if (children.size() != assembly.instances.size())
+      throw std::logic_error(glb.string() + ": the root has " + std::to_string(children.size()) +
+                             " children for " + std::to_string(assembly.instances.size()) +
+                             " solids");
+    for (std::size_t i = 0; i < children.size(); ++i)
+      nodes.at(children.at(i).get<std::size_t>())["extras"] = Extras(assembly.instances[i]);
+    json = gltf.dump();
+  }
   json.append((4 - json.size() % 4) % 4, ' ');
-  const std::string rest = bytes.substr(20 + jsonLength);
-  std::string out = "glTF";
-  AppendU32(out, 2);
-  AppendU32(out, static_cast<std::uint32_t>(12 + 8 + json.size() + rest.size()));
-  AppendU32(out, static_cast<std::uint32_t>(json.size()));
-  out += "JSON";
-  out += json;
-  out += rest;
-  std::ofstream file(glb, std::ios::binary | std::ios::trunc);
-  file.write(out.data(), static_cast<std::streamsize>(out.size()));
-  if (!file.flush()) throw std::runtime_error(glb.string() + ": cannot write the glTF file");
+  const std::uint32_t restLength = fileLength - sizeof header - jsonLength;
+
+  const std::filesystem::path withExtras = glb.string() + ".extras";
+  std::ofstream out(withExtras, std::ios::binary | std::ios::trunc);
+  out.write("glTF", 4);
+  WriteU32(out, 2);
+  WriteU32(out, static_cast<std::uint32_t>(sizeof header + json.size() + restLength));
+  WriteU32(out, static_cast<std::uint32_t>(json.size()));
+  out.write("JSON", 4);
+  out.write(json.data(), static_cast<std::streamsize>(json.size()));
+  char buffer[1 << 16];
+  for (std::uint32_t left = restLength; left > 0;) {
+    const std::uint32_t n = std::min<std::uint32_t>(left, sizeof buffer);
+    if (!in.read(buffer, n))
+      throw std::logic_error(glb.string() + ": the glTF writer's binary chunk is cut short");
+    out.write(buffer, n);
+    left -= n;
+  }
+  if (!out.flush()) throw std::runtime_error(glb.string() + ": cannot write the glTF file");
+  out.close();
+  in.close();
+  std::filesystem::rename(withExtras, glb);
 }
 
 }  // namespace

@@ -57,11 +57,16 @@ std::string CsvText(const std::string& text) {
 
 void WriteBomCsv(const Document& doc, const BomCatalogue& catalogue,
                  const std::filesystem::path& file) {
+  WriteBomCsv(BillOfMaterials(doc, catalogue), catalogue, file);
+}
+
+void WriteBomCsv(const std::vector<BomRow>& rows, const BomCatalogue& catalogue,
+                 const std::filesystem::path& file) {
   std::string csv = CsvText("Bill of materials") + "\r\n" + CsvText("Catalogue") + "," +
                     CsvText(catalogue.Description()) + "\r\n\r\n";
   for (const char* c : kColumns) csv += (c == kColumns[0] ? "" : ",") + CsvText(c);
   csv += "\r\n";
-  for (const BomRow& row : BillOfMaterials(doc, catalogue)) {
+  for (const BomRow& row : rows) {
     csv += std::to_string(row.position) + "," + std::to_string(row.quantity);
     for (const std::string& t : TextCells(row)) csv += "," + CsvText(t);
     csv += "," + Kilograms(row.UnitMassKg()) + "," + Kilograms(row.massKg) + "," +
@@ -72,11 +77,16 @@ void WriteBomCsv(const Document& doc, const BomCatalogue& catalogue,
 
 void WriteBomJson(const Document& doc, const BomCatalogue& catalogue,
                   const std::filesystem::path& file) {
+  WriteBomJson(BillOfMaterials(doc, catalogue), catalogue, file);
+}
+
+void WriteBomJson(const std::vector<BomRow>& rows, const BomCatalogue& catalogue,
+                  const std::filesystem::path& file) {
   nlohmann::ordered_json about;
   about["description"] = catalogue.Description();
   for (const auto& [key, value] : catalogue.metadata) about[key] = value;
-  nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-  for (const BomRow& row : BillOfMaterials(doc, catalogue)) {
+  nlohmann::ordered_json items = nlohmann::ordered_json::array();
+  for (const BomRow& row : rows) {
     nlohmann::ordered_json r;
     r["position"] = row.position;
     r["quantity"] = row.quantity;
@@ -85,18 +95,22 @@ void WriteBomJson(const Document& doc, const BomCatalogue& catalogue,
     r["unitMassKg"] = row.UnitMassKg() ? nlohmann::ordered_json(*row.UnitMassKg()) : nullptr;
     r["massKg"] = row.massKg ? nlohmann::ordered_json(*row.massKg) : nullptr;
     r["note"] = row.note;
-    rows.push_back(std::move(r));
+    items.push_back(std::move(r));
   }
   nlohmann::ordered_json j;
   j["catalogue"] = std::move(about);
-  j["items"] = std::move(rows);
+  j["items"] = std::move(items);
   WriteFileAtomically(
       file, j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
 }
 
 void WriteBomXlsx(const Document& doc, const BomCatalogue& catalogue,
                   const std::filesystem::path& file) {
-  const std::vector<BomRow> rows = BillOfMaterials(doc, catalogue);
+  WriteBomXlsx(BillOfMaterials(doc, catalogue), catalogue, file);
+}
+
+void WriteBomXlsx(const std::vector<BomRow>& rows, const BomCatalogue& catalogue,
+                  const std::filesystem::path& file) {
   ReplaceFileAtomically(file, [&](const std::filesystem::path& temp) {
     XlsxWorkbook wb{workbook_new(temp.c_str())};
     if (!wb.book) throw std::runtime_error(file.string() + ": cannot create the workbook");

@@ -7,11 +7,13 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace korvex {
 
 class Document;
 struct BomCatalogue;
+struct BomRow;
 
 void WriteBomCsv(const Document& doc, const BomCatalogue& catalogue,
                  const std::filesystem::path& file);
@@ -19,6 +21,15 @@ void WriteBomJson(const Document& doc, const BomCatalogue& catalogue,
                   const std::filesystem::path& file);
 // Masses and positions are numeric cells, every text a text cell (never a formula).
 void WriteBomXlsx(const Document& doc, const BomCatalogue& catalogue,
+                  const std::filesystem::path& file);
+
+// The same from a bill already made (BillOfMaterials with the same catalogue), so that one bill
+// serves all three files.
+void WriteBomCsv(const std::vector<BomRow>& rows, const BomCatalogue& catalogue,
+                 const std::filesystem::path& file);
+void WriteBomJson(const std::vector<BomRow>& rows, const BomCatalogue& catalogue,
+                  const std::filesystem::path& file);
+void WriteBomXlsx(const std::vector<BomRow>& rows, const BomCatalogue& catalogue,
                   const std::filesystem::path& file);
 
 // A CSV field, quoted. A text a spreadsheet would run as a formula (starting with = + - @, a tab
