@@ -3,6 +3,7 @@
 // writes the same bytes into every file but for the times of writing that the formats keep.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
