@@ -8,6 +8,7 @@
 #include <StepBasic_Product.hxx>
 #include <StepData_StepModel.hxx>
 #include <TCollection_HAsciiString.hxx>
+#include <XSControl_WorkSession.hxx>
 
 #include <algorithm>
 #include <charconv>
@@ -15,6 +16,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "korvex/exchange/step_model_order.h"
 #include "korvex/exchange/xcaf_document.h"
 #include "korvex/io/file_write.h"
 #include "korvex/io/outputs.h"
@@ -74,6 +76,8 @@ void exchange::WriteStep(const Assembly& assembly, const std::filesystem::path& 
     if (!writer.Transfer(xdoc.doc, STEPControl_AsIs))
       throw std::runtime_error(file.string() + ": the drawing could not be translated to STEP");
     NameProducts(writer.ChangeWriter().Model(), assembly, file.stem().string());
+    OrderStepModel(writer.ChangeWriter().Model());
+    writer.ChangeWriter().WS()->ComputeGraph(true);  // the entities were numbered again
     ReplaceFileAtomically(file, [&](const std::filesystem::path& tmp) {
       if (writer.Write(tmp.string().c_str()) != IFSelect_RetDone)
         throw std::runtime_error(file.string() + ": cannot write the STEP file");

@@ -23,6 +23,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "exchange_readers.h"
+#include "export_masks.h"
 #include "host_fixture.h"
 #include "korvex/host/palette.h"
 #include "korvex/io/bom_catalogue.h"
@@ -138,6 +140,18 @@ TEST_F(ExportsTest, StepReadsBackWithSolidsColoursLayersAndNames) {
     EXPECT_NEAR(shapes::Volume(shape), shapes::Volume(s->shape), 1e-12);
   }
   XCAFApp_Application::GetApplication()->Close(xdoc);
+}
+
+// A session that exports again, or a server that exports many drawings, must not number the
+// second file on from the first.
+TEST_F(ExportsTest, StepWrittenAgainInTheSameProcessIsTheSame) {
+  // The assembly is named after the file: one name in two folders.
+  for (const char* folder : {"first", "second"}) {
+    fs::create_directories(dir / folder);
+    WriteStep(*doc, dir / folder / "mould.step");
+  }
+  EXPECT_TRUE(StepWithoutTimestamp(FileBytes(dir / "first" / "mould.step")) ==
+              StepWithoutTimestamp(FileBytes(dir / "second" / "mould.step")));
 }
 
 TEST_F(ExportsTest, GlbLoadsBackWithTheSameBoundingBoxAndArea) {
