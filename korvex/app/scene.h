@@ -93,7 +93,7 @@ class Scene {
 
   Handle(AIS_InteractiveContext) context_;
   std::map<int, Entry> entries_;
-  std::vector<std::shared_ptr<SharedMesh>> sharedMeshes_;  // those a shown solid uses
+  std::vector<std::shared_ptr<SharedMesh>> sharedMeshes_;  // those a solid of the scene uses
   int selected_ = 0;
 };
 
