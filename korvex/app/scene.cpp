@@ -8,6 +8,7 @@
 #include <Quantity_Color.hxx>
 #include <Standard_Failure.hxx>
 #include <StdPrs_ToolTriangulatedShape.hxx>
+#include <TopLoc_Location.hxx>
 
 #include <exception>
 
@@ -20,11 +21,7 @@ namespace korvex::app {
 Scene::Scene(Handle(AIS_InteractiveContext) context) : context_(std::move(context)) {}
 
 Handle(AIS_Shape) Scene::MakePresentation(const TopoDS_Shape& shape, int colour) const {
-  // The view shows a copy with faces of its own (the surfaces stay shared): a mesh lives in the
-  // faces, and a mesh in the drawing's own faces would change how the modeller sees them (their
-  // boxes grow by the mesh's deflection), which makes the waiting cuts and the crossing queries
-  // of a running command slower.
-  Handle(AIS_Shape) ais = new AIS_Shape(BRepBuilderAPI_Copy(shape, false, false).Shape());
+  Handle(AIS_Shape) ais = new AIS_Shape(shape);
   const Rgb rgb = PaletteRgb(colour);
   ais->SetColor(Quantity_Color(rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0, Quantity_TOC_sRGB));
   // After SetColor: the shape's own drawer, not the context default, decides the face edges.
@@ -34,6 +31,48 @@ Handle(AIS_Shape) Scene::MakePresentation(const TopoDS_Shape& shape, int colour)
   // Linked now, as displaying would link it: the mesh made before display is the one it wants.
   ais->Attributes()->Link(context_->DefaultDrawer());
   return ais;
+}
+
+Scene::Entry Scene::MakeEntry(const SolidEntity& solid, const TopoDS_Shape& shape) {
+  Entry entry;
+  entry.shape = shape;
+  entry.colour = solid.colour;
+  // The view shows a copy with faces of its own (the surfaces stay shared): a mesh lives in the
+  // faces, and a mesh in the drawing's own faces would change how the modeller sees them (their
+  // boxes grow by the mesh's deflection), which makes the waiting cuts and the crossing queries
+  // of a running command slower.
+  const AttributeData* record = solid.Code() ? solid.MouldRecord() : nullptr;
+  if (record == nullptr) {
+    entry.ais = MakePresentation(BRepBuilderAPI_Copy(shape, false, false).Shape(), solid.colour);
+    return entry;
+  }
+  const gp_Trsf frame = SolidFrame(solid, shape);
+  ShapeSignature signature = SignatureOf(shape, frame);
+  for (const std::shared_ptr<SharedMesh>& mesh : sharedMeshes_) {
+    if (mesh->texts != record->texts || !SameShape(mesh->signature, signature)) continue;
+    // Moved from the first solid's frame to this one's: the faces, and so the mesh, stay shared.
+    entry.ais = MakePresentation(
+        mesh->shown.Moved(TopLoc_Location(frame.Multiplied(mesh->frame.Inverted()))), solid.colour);
+    entry.mesh = mesh;
+    break;
+  }
+  if (!entry.mesh) {
+    auto mesh = std::make_shared<SharedMesh>();
+    mesh->texts = record->texts;
+    mesh->signature = std::move(signature);
+    mesh->frame = frame;
+    mesh->shown = BRepBuilderAPI_Copy(shape, false, false).Shape();
+    entry.ais = MakePresentation(mesh->shown, solid.colour);
+    mesh->deflection =
+        StdPrs_ToolTriangulatedShape::GetDeflection(mesh->shown, entry.ais->Attributes());
+    sharedMeshes_.push_back(mesh);
+    entry.mesh = std::move(mesh);
+  }
+  // One deflection for every solid of the mesh: one moved so that its box is a little smaller
+  // would otherwise ask for a finer mesh and make the shared one again.
+  entry.ais->Attributes()->SetTypeOfDeflection(Aspect_TOD_ABSOLUTE);
+  entry.ais->Attributes()->SetMaximalChordialDeviation(entry.mesh->deflection);
+  return entry;
 }
 
 namespace {
@@ -52,11 +91,16 @@ const TopoDS_Shape& ShapeToShow(const SolidEntity& solid, Scene::Cuts cuts) {
 }  // namespace
 
 void Scene::Mesh(const std::vector<Handle(AIS_Shape)>& presentations) {
-  // Each presentation has faces of its own (MakePresentation), so none is meshed twice at once.
-  ParallelFor(presentations.size(), [&](std::size_t i) {
+  // Presentations have faces of their own (MakeEntry) unless they share a mesh: only the first of
+  // those is meshed, so that no faces are meshed twice at once.
+  std::vector<Handle(AIS_Shape)> distinct;
+  std::set<const TopoDS_TShape*> seen;
+  for (const Handle(AIS_Shape) & ais : presentations)
+    if (seen.insert(ais->Shape().TShape().get()).second) distinct.push_back(ais);
+  ParallelFor(distinct.size(), [&](std::size_t i) {
     try {
-      const TopoDS_Shape& shape = presentations[i]->Shape();
-      const Handle(Prs3d_Drawer)& drawer = presentations[i]->Attributes();
+      const TopoDS_Shape& shape = distinct[i]->Shape();
+      const Handle(Prs3d_Drawer)& drawer = distinct[i]->Attributes();
       if (StdPrs_ToolTriangulatedShape::IsTessellated(shape, drawer)) return;
       // The deflection and angle that displaying asks for, so that it finds the mesh good enough;
       // the Delabella triangulator gives the same picture about twice as fast as the default one
@@ -83,10 +127,7 @@ Scene::Changes Scene::Sync(const Document& doc, const std::set<std::int16_t>& hi
     const TopoDS_Shape& shape = ShapeToShow(*solid, cuts);
     auto it = entries_.find(solid->tag);
     if (it == entries_.end()) {
-      it = entries_
-               .emplace(solid->tag,
-                        Entry{MakePresentation(shape, solid->colour), shape, solid->colour, false})
-               .first;
+      it = entries_.emplace(solid->tag, MakeEntry(*solid, shape)).first;
       if (visible) toDisplay.push_back(&it->second);
       ++changes.added;
       continue;
@@ -96,7 +137,7 @@ Scene::Changes Scene::Sync(const Document& doc, const std::set<std::int16_t>& hi
       // A new presentation rather than a recomputed one: its mesh, selection and edge aspect are
       // then all made from the new shape and colour.
       if (entry.shown) context_->Remove(entry.ais, false);
-      entry = Entry{MakePresentation(shape, solid->colour), shape, solid->colour, false};
+      entry = MakeEntry(*solid, shape);
       if (visible) toDisplay.push_back(&entry);
       ++changes.replaced;
       continue;
@@ -128,6 +169,7 @@ Scene::Changes Scene::Sync(const Document& doc, const std::set<std::int16_t>& hi
     it = entries_.erase(it);
     ++changes.removed;
   }
+  std::erase_if(sharedMeshes_, [](const auto& mesh) { return mesh.use_count() == 1; });
   if (changes.Total() > 0) Reselect();
   return changes;
 }
@@ -135,6 +177,7 @@ Scene::Changes Scene::Sync(const Document& doc, const std::set<std::int16_t>& hi
 void Scene::Clear() {
   for (auto& [tag, entry] : entries_) context_->Remove(entry.ais, false);
   entries_.clear();
+  sharedMeshes_.clear();
   selected_ = 0;
 }
 
@@ -160,6 +203,11 @@ void Scene::Reselect() {
   if (!it->second.shown) return;
   MakePickable(it->second);
   context_->AddOrRemoveSelected(it->second.ais, false);
+}
+
+Handle(AIS_Shape) Scene::Presentation(int tag) const {
+  const auto it = entries_.find(tag);
+  return it != entries_.end() && it->second.shown ? it->second.ais : nullptr;
 }
 
 const TopoDS_Shape* Scene::ShownShape(int tag) const {

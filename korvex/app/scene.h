@@ -2,7 +2,9 @@
 // solid, in the host palette's colour. Sync compares each solid with what is on screen and touches
 // only what changed (a new, reshaped, restyled, removed or newly hidden solid), so the view can
 // follow a command as it builds the mould without redisplaying the whole drawing. The new solids of
-// one Sync are meshed side by side before they are displayed.
+// one Sync are meshed side by side before they are displayed. Solids of one order code that are
+// the same shape moved (the pillars, bushes, pins and screws of one size) share one mesh: it is
+// made once, for the first of them, and the others show it where each of them stands.
 //
 // While a command runs the view may leave cuts waiting: a plate is then shown as it was before its
 // holes (the components standing in them hide the difference) and meshed once more only when the
@@ -15,12 +17,18 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include "korvex/io/shape_signature.h"
 
 namespace korvex {
 class Document;
-}
+struct SolidEntity;
+}  // namespace korvex
 
 namespace korvex::app {
 
@@ -55,16 +63,29 @@ class Scene {
   // Makes the solids on screen pickable. Picking needs a selection structure per solid that costs
   // about as much as its display, so it is made only once the pointer is over the view.
   void MakePickable();
+  // The presentation of a solid on screen, null when it is not on screen.
+  Handle(AIS_Shape) Presentation(int tag) const;
 
  private:
+  // The shape that solids of one order code show when they are the same shape moved: the first
+  // one's, meshed once with the deflection it asked for.
+  struct SharedMesh {
+    std::vector<std::pair<std::string, std::string>> texts;  // the bill-of-materials texts
+    ShapeSignature signature;
+    gp_Trsf frame;       // the first solid's frame
+    TopoDS_Shape shown;  // what the first solid shows; the others show it moved
+    double deflection = 0;
+  };
   struct Entry {
     Handle(AIS_Shape) ais;
     TopoDS_Shape shape;
     int colour = 0;
     bool shown = false;
     bool pickable = false;
+    std::shared_ptr<const SharedMesh> mesh;  // null for a solid with a mesh of its own
   };
   void MakePickable(Entry& entry);
+  Entry MakeEntry(const SolidEntity& solid, const TopoDS_Shape& shape);
   Handle(AIS_Shape) MakePresentation(const TopoDS_Shape& shape, int colour) const;
   // Meshes the presentations about to be displayed, several at a time, as displaying them would.
   static void Mesh(const std::vector<Handle(AIS_Shape)>& presentations);
@@ -72,6 +93,7 @@ class Scene {
 
   Handle(AIS_InteractiveContext) context_;
   std::map<int, Entry> entries_;
+  std::vector<std::shared_ptr<SharedMesh>> sharedMeshes_;  // those a solid of the scene uses
   int selected_ = 0;
 };
 

@@ -1,9 +1,17 @@
 // The window with its 3D view (needs an X display; skipped without one): the scene touches only
-// the solids that changed, hidden layers leave the view, a picture of the window shows the view's
+// the solids that changed, moved copies of one part share a mesh yet each shows where its solid
+// stands, hidden layers leave the view, a picture of the window shows the view's
 // contents rather than the black that a plain widget grab gives, and the plug-in's command runs
 // through its real Qt dialogs over the window while the view follows the build, also when its size
 // dialog is closed from the title bar.
+#include <BRepBndLib.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <Poly_Triangulation.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
 #include <gp_Pnt.hxx>
 
 #include <QAction>
@@ -27,6 +35,7 @@
 #include "korvex/host/recipe.h"
 #include "platform/forms/qt/qt_backend.h"
 #include "platform/forms/scripted/scripted_backend.h"
+#include "tests/korvex/host_fixture.h"
 #include "tests/window/window_support.h"
 
 namespace korvex::app {
@@ -96,6 +105,94 @@ TEST(WindowScene, SyncTouchesOnlyWhatChanged) {
     EXPECT_EQ(got.hidden, step.expected.hidden) << step.what;
     EXPECT_EQ(scene.ShownCount(), step.shown) << step.what;
   }
+}
+
+// Solids drawn through the host classes (so that they have the modeller's frames), shown in a
+// view of their own.
+class WindowSharedMesh : public test::HostTest {
+ protected:
+  std::shared_ptr<cad::Solid> Coded(std::shared_ptr<cad::Solid> s, const char* code) {
+    AttachCode(*s, code);
+    return s;
+  }
+  std::shared_ptr<cad::Solid> CopyOf(cad::Solid& s) {
+    modeller->Copy(s);
+    EXPECT_EQ(modeller->Status(), 0);
+    return modeller->LastSolid();
+  }
+  static std::vector<TopoDS_Face> Faces(const TopoDS_Shape& shape) {
+    TopTools_IndexedMapOfShape map;
+    TopExp::MapShapes(shape, TopAbs_FACE, map);
+    std::vector<TopoDS_Face> faces;
+    for (int i = 1; i <= map.Extent(); ++i) faces.push_back(TopoDS::Face(map(i)));
+    return faces;
+  }
+  // The mesh of the first face the view shows of a solid.
+  const Poly_Triangulation* FirstMesh(const Scene& scene, const cad::Solid& s) const {
+    const Handle(AIS_Shape) ais = scene.Presentation(s.Tag());
+    if (ais.IsNull()) return nullptr;
+    TopLoc_Location location;
+    return BRep_Tool::Triangulation(Faces(ais->Shape()).front(), location).get();
+  }
+  // The view shows the solid as it is now, meshed, where it stands: every face of its finished
+  // shape, and the mesh's box (its nodes, placed) that of the solid within the mesh's deflection.
+  void ExpectShownWhereItStands(const Scene& scene, const cad::Solid& s) const {
+    SCOPED_TRACE("solid " + std::to_string(s.Tag()));
+    const Handle(AIS_Shape) ais = scene.Presentation(s.Tag());
+    ASSERT_FALSE(ais.IsNull());
+    const std::vector<TopoDS_Face> faces = Faces(ais->Shape());
+    EXPECT_EQ(faces.size(), Faces(Entity(s)->shape).size());
+    for (const TopoDS_Face& face : faces) {
+      TopLoc_Location location;
+      ASSERT_FALSE(BRep_Tool::Triangulation(face, location).IsNull());
+    }
+    Bnd_Box meshBox;
+    BRepBndLib::Add(ais->Shape(), meshBox, true);
+    std::array<double, 6> got;
+    meshBox.Get(got[0], got[1], got[2], got[3], got[4], got[5]);
+    for (double& v : got) v *= 1000;
+    test::ExpectBox(got, BoxMm(s), 0.2);
+  }
+};
+
+TEST_F(WindowSharedMesh, MovedCopiesShareOneMeshYetEachShowsWhereItsSolidStands) {
+  SKIP_WITHOUT_DISPLAY();
+  OcctView view;
+  ASSERT_TRUE(view.CanRender()) << view.CannotRenderReason();
+  Scene& scene = view.GetScene();
+
+  auto pin = Coded(Cylinder(8, 160, 0, 0, 0), "Z41/ 16 x 160");
+  auto moved = Coded(CopyOf(*pin), "Z41/ 16 x 160");
+  modeller->Translate(*Solids(moved), *Vector(1, 0, 0), 0.12);
+  auto tilted = Coded(CopyOf(*pin), "Z41/ 16 x 160");
+  modeller->Rotate(*Solids(tilted), *Vector(1, 0, 0), *Point(50, 80, 0), 30);
+  auto shorter = Coded(Cylinder(8, 120, -60, 0, 0), "Z41/ 16 x 160");
+  auto plate = Coded(Box(200, 150, 30, 0, 0, -50), "K10/ 200 150/ 30");
+  auto twin = Coded(Box(200, 150, 30, 0, 0, 200), "K10/ 200 150/ 30");
+  scene.Sync(*doc, {});
+
+  const std::vector<std::shared_ptr<cad::Solid>> all{pin, moved, tilted, shorter, plate, twin};
+  for (const auto& s : all) ExpectShownWhereItStands(scene, *s);
+  EXPECT_EQ(FirstMesh(scene, *moved), FirstMesh(scene, *pin));
+  EXPECT_EQ(FirstMesh(scene, *tilted), FirstMesh(scene, *pin));
+  EXPECT_NE(FirstMesh(scene, *shorter), FirstMesh(scene, *pin)) << "another length";
+  EXPECT_EQ(FirstMesh(scene, *twin), FirstMesh(scene, *plate));
+
+  // A cut while the view waits shows the twin without its hole; made, the twin gets a mesh of its
+  // own and the plate keeps the one they shared.
+  modeller->Subtract(*twin, *Solids(Cylinder(10, 100, 40, 30, 150)));
+  ASSERT_EQ(modeller->Status(), 0);
+  const Poly_Triangulation* shared = FirstMesh(scene, *plate);
+  scene.Sync(*doc, {}, Scene::Cuts::Make);
+  for (const auto& s : all) ExpectShownWhereItStands(scene, *s);
+  EXPECT_NE(FirstMesh(scene, *twin), FirstMesh(scene, *plate)) << "the cut twin shows the old mesh";
+  EXPECT_EQ(FirstMesh(scene, *plate), shared);
+
+  // Moving one copy moves what the view shows of it, and of it only.
+  modeller->Translate(*Solids(moved), *Vector(0, 1, 0), 0.05);
+  scene.Sync(*doc, {});
+  for (const auto& s : all) ExpectShownWhereItStands(scene, *s);
+  EXPECT_EQ(FirstMesh(scene, *moved), FirstMesh(scene, *pin));
 }
 
 // What the view's rectangle holds in a picture of the whole window: the share of pixels of a red
