@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "korvex/cli/build_timings.h"
 #include "korvex/cli/command.h"
@@ -10,6 +11,8 @@
 #include "korvex/cli/plugin_run.h"
 #include "korvex/host/document.h"
 #include "korvex/host/host_classes.h"
+#include "korvex/host/parallel.h"
+#include "korvex/io/assembly_writers.h"
 #include "korvex/io/file_write.h"
 #include "korvex/io/outputs.h"
 #include "korvex/runs/recorded_run.h"
@@ -102,12 +105,17 @@ int RunPluginCommand(const char* commandName, const PluginRun& run) {
   };
 
   std::vector<std::string> skipped;
+  // The exports at the end load the exchange module; the plug-in models on one core, so on a
+  // second one the module is loaded meanwhile. Not before the plug-in itself is loaded: the two
+  // loads would wait for each other in the dynamic loader.
+  std::jthread exchangeLoad;
   runs::RunRequest request;
   request.plugin = run.plugin;
   request.menu = run.menu;
   request.replacing = run.replacing;
   request.invoke = [&] {
     cad::ObjectPtr plugin = StartPlugin(run.plugin, std::string());
+    if (UsableCores() > 1) exchangeLoad = std::jthread(LoadExchangeModule);
     std::string outcome = RunMenuCommand(*plugin, run.menu);
     skipped = SkippedParts(*plugin);
     return outcome;

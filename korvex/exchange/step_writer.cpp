@@ -1,21 +1,26 @@
 // STEP AP214 as an assembly: one product per part with its colour, layer, name (its CODE) and
 // description, placed once per solid; millimetres.
-#include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Static.hxx>
 #include <STEPCAFControl_Writer.hxx>
 #include <STEPControl_StepModelType.hxx>
 #include <Standard_Failure.hxx>
 #include <StepBasic_Product.hxx>
+#include <StepData_Protocol.hxx>
 #include <StepData_StepModel.hxx>
+#include <StepData_StepWriter.hxx>
 #include <TCollection_HAsciiString.hxx>
+#include <Transfer_FinderProcess.hxx>
+#include <XSControl_TransferWriter.hxx>
 #include <XSControl_WorkSession.hxx>
 
 #include <algorithm>
 #include <charconv>
+#include <fstream>
 #include <mutex>
 #include <stdexcept>
 #include <string_view>
 
+#include "cad/check.h"
 #include "korvex/exchange/step_model_order.h"
 #include "korvex/exchange/xcaf_document.h"
 #include "korvex/io/file_write.h"
@@ -59,29 +64,58 @@ void NameProducts(const Handle(StepData_StepModel) & model, const Assembly& asse
   }
 }
 
+// A translated model and what writes its text. The model lives as long as its work session, which
+// empties it when it goes.
+struct StepModel {
+  Handle(XSControl_WorkSession) session;
+  Handle(StepData_StepModel) model;
+  Handle(StepData_Protocol) protocol;
+};
+
+// The writer, its maps from the shapes to their entities and the XCAF document are let go on
+// return, before the text is made, which with the model is then the most memory held.
+StepModel Translated(const Assembly& assembly, const std::filesystem::path& file) {
+  XcafDocumentCloser xdoc{
+      MakeXcafDocument(assembly, IndexLabel(assembly.parts.size()), IndexLabel)};
+  STEPCAFControl_Writer writer;
+  Interface_Static::SetCVal("write.step.schema", "AP214IS");
+  Interface_Static::SetCVal("write.step.unit", "MM");
+  Interface_Static::SetCVal("xstep.cascade.unit", "M");
+  writer.SetColorMode(true);
+  writer.SetLayerMode(true);
+  writer.SetNameMode(true);
+  if (!writer.Transfer(xdoc.doc, STEPControl_AsIs))
+    throw std::runtime_error(file.string() + ": the drawing could not be translated to STEP");
+  StepModel step{writer.ChangeWriter().WS(), writer.ChangeWriter().Model(),
+                 Handle(StepData_Protocol)::DownCast(writer.ChangeWriter().WS()->Protocol())};
+  KX_CHECK(!step.model.IsNull() && !step.protocol.IsNull(),
+           "STEP export: the writer has no STEP model");
+  NameProducts(step.model, assembly, file.stem().string());
+  exchange::OrderStepModel(step.model);
+  step.session->TransferWriter()->FinderProcess()->Clear();
+  return step;
+}
+
+// What the writer's own Write does for a model of one file, without the work session's sending:
+// that would first build the graph of the entities again (their order changed after the
+// transfer) and a copy map of them, neither of which the text needs.
+void WriteText(const StepModel& step, const std::filesystem::path& file) {
+  StepData_StepWriter text(step.model);
+  text.SendModel(step.protocol);
+  ReplaceFileAtomically(file, [&](const std::filesystem::path& tmp) {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out || !text.Print(out) || !out.flush())
+      throw std::runtime_error(file.string() + ": cannot write the STEP file");
+  });
+}
+
 }  // namespace
 
 void exchange::WriteStep(const Assembly& assembly, const std::filesystem::path& file) {
-  XcafDocumentCloser xdoc{
-      MakeXcafDocument(assembly, IndexLabel(assembly.parts.size()), IndexLabel)};
   std::lock_guard lock(stepMutex);
   try {
-    STEPCAFControl_Writer writer;
-    Interface_Static::SetCVal("write.step.schema", "AP214IS");
-    Interface_Static::SetCVal("write.step.unit", "MM");
-    Interface_Static::SetCVal("xstep.cascade.unit", "M");
-    writer.SetColorMode(true);
-    writer.SetLayerMode(true);
-    writer.SetNameMode(true);
-    if (!writer.Transfer(xdoc.doc, STEPControl_AsIs))
-      throw std::runtime_error(file.string() + ": the drawing could not be translated to STEP");
-    NameProducts(writer.ChangeWriter().Model(), assembly, file.stem().string());
-    OrderStepModel(writer.ChangeWriter().Model());
-    writer.ChangeWriter().WS()->ComputeGraph(true);  // the entities were numbered again
-    ReplaceFileAtomically(file, [&](const std::filesystem::path& tmp) {
-      if (writer.Write(tmp.string().c_str()) != IFSelect_RetDone)
-        throw std::runtime_error(file.string() + ": cannot write the STEP file");
-    });
+    const StepModel step = Translated(assembly, file);
+    WriteText(step, file);
   } catch (const Standard_Failure& e) {
     throw std::runtime_error(file.string() + ": STEP export failed: " + e.GetMessageString());
   }

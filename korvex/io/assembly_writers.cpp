@@ -47,6 +47,10 @@ const ExchangeEntries& Loaded(const std::string& what) {
 
 }  // namespace
 
+void LoadExchangeModule() {
+  Entries();
+}
+
 void MeshPart(const AssemblyPart& part) {
   Loaded("part " + part.name).mesh(part);
 }

@@ -9,6 +9,12 @@
 
 namespace korvex {
 
+// Loads the exchange module now, for a caller that knows files will be written and has a core to
+// spare meanwhile (it takes tens of milliseconds: OCCT's data exchange libraries and their static
+// initialisers). Safe beside any other call here, which waits for it; a module that cannot be
+// loaded is reported at its first use, not here.
+void LoadExchangeModule();
+
 // The triangles of the glTF file, on one part's shape (a part at a time may be meshed in
 // parallel with the others; nothing may read that part meanwhile).
 void MeshPart(const AssemblyPart& part);

@@ -126,14 +126,15 @@ std::vector<std::filesystem::path> WriteOutputs(const Document& doc,
   };
   const auto run = [&](std::string_view name) { return [&, name] { Run(job(name), dir); }; };
 
-  // The two big writers hold the most memory, glTF its meshes and STEP the model it builds, so
-  // they do not hold it at once: glTF comes first and lets its meshes go, and STEP, the longest
-  // job, starts beside it and builds its model after. Work is taken in order. The first
-  // meshing loads the exchange module, meanwhile the other cores write the drawing and its
-  // dump, which need none of it.
+  // Work is taken in order. STEP, the longest job, starts at once beside the largest part's
+  // meshing and the drawing, so that the other cores mesh, write glTF and the bill of materials
+  // meanwhile instead of waiting for it at the end. The two big writers' memory then overlaps,
+  // glTF's meshes and STEP's model: glTF lets its meshes go once written, and STEP its writer's
+  // maps of the shapes before it makes its text.
   std::vector<std::function<void()>> work;
   if (!byWork.empty()) work.push_back(mesh(0));
   work.push_back(run("drawing.kxd"));
+  work.push_back(run("mould.step"));
   work.push_back(run("drawing.json"));
   for (std::size_t i = 1; i < byWork.size(); ++i) work.push_back(mesh(i));
   // Whoever takes this has every meshing started before it, so the wait ends.
@@ -148,8 +149,7 @@ std::vector<std::filesystem::path> WriteOutputs(const Document& doc,
     meshed = Assembly{};
     ReturnFreedMemory();
   });
-  for (const char* name : {"mould.step", "bom.csv", "bom.json", "bom.xlsx"})
-    work.push_back(run(name));
+  for (const char* name : {"bom.csv", "bom.json", "bom.xlsx"}) work.push_back(run(name));
   ParallelFor(work.size(), [&](std::size_t i) { work[i](); });
 
   std::vector<std::filesystem::path> written;
