@@ -15,32 +15,12 @@
 #include "platform/com/class_table.h"
 #include "platform/com/registry.h"
 #include "tests/automation/temp_folder.h"
+#include "tests/common/scoped_variable.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets an environment variable for the life of the object (unset when value is null).
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using ScopedEnv = korvex::test::ScopedVariable;
 
 class RegistryTest : public ::testing::Test {
  protected:

@@ -2,7 +2,6 @@
 // in for the plug-in's DB folder, with a clear error for a folder that is missing or holds no
 // catalogue; tools given a file read that file. And `korvex catalogue check DIR`.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,36 +10,17 @@
 
 #include "platform/dao/catalogue_folder.h"
 #include "platform/dao/dao.h"
+#include "tests/common/scoped_variable.h"
+#include "tests/common/shell_command.h"
 #include "tests/dao/dao_test_support.h"
 
 namespace dao {
 namespace {
 
 namespace fs = std::filesystem;
+using korvex::test::ScopedVariable;
 
 const fs::path kShipped = fs::path(FENDREL_BIN_DIR) / "DB";
-
-// Sets (or, with none, unsets) an environment variable for its lifetime.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value->c_str(), 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedVariable() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class CatalogueFolderTest : public ::testing::Test {
  protected:
@@ -140,13 +120,10 @@ TEST_F(CatalogueFolderTest, TheEngineReadsTheChosenFileAndToolsTheFileNamed) {
 TEST(CheckCommand, ChecksAFolderAndNamesOneWithoutTheCatalogue) {
   test::TempDir dir;
   auto run = [](const std::string& args, std::string& out) {
-    FILE* pipe =
-        ::popen((std::string(KORVEX_PROGRAM) + " catalogue " + args + " 2>&1").c_str(), "r");
-    char buffer[4096];
-    out.clear();
-    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    const int status = ::pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const auto outcome =
+        korvex::test::RunShellCommand(std::string(KORVEX_PROGRAM) + " catalogue " + args + " 2>&1");
+    out = outcome.out;
+    return outcome.status;
   };
   std::string out;
   EXPECT_EQ(run("check " + kShipped.string(), out), 0) << out;

@@ -2,7 +2,6 @@
 // in real readers (ezdxf's auditor, pdfinfo and pdftoppm, an XML parser), the machining list, the
 // choice of plates, and the bad inputs that must write nothing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +13,7 @@
 
 #include "korvex/host/document.h"
 #include "korvex/modeller/shapes.h"
+#include "tests/common/shell_command.h"
 
 namespace korvex::drawings {
 namespace {
@@ -21,20 +21,10 @@ namespace {
 namespace fs = std::filesystem;
 constexpr double kM = 1e-3;
 
-struct Outcome {
-  int status;
-  std::string out;
-};
+using Outcome = test::ShellOutcome;
 
 Outcome Shell(const std::string& command) {
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  Outcome run{-1, {}};
-  if (!pipe) return run;
-  char buffer[4096];
-  while (std::fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
-  const int raw = ::pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return run;
+  return test::RunShellCommand(command + " 2>&1");
 }
 
 Outcome Korvex(const std::string& args) {

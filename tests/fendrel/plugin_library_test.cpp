@@ -21,19 +21,14 @@
 #include "platform/com/plugin_library.h"
 #include "platform/com/registry.h"
 #include "platform/forms/scripted/scripted_backend.h"
+#include "tests/common/shell_command.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 std::string Capture(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
-    ::pclose(p);
-  }
-  return out;
+  return korvex::test::RunShellCommand(command).out;
 }
 
 std::string ReadFile(const fs::path& file) {
@@ -229,12 +224,9 @@ CommandRun RunKorvex(const fs::path& config, const std::string& args,
   CommandRun run;
   const std::string command = environment + " XDG_CONFIG_HOME='" + config.string() + "' '" +
                               (bin / "korvex").string() + "' " + args + " 2>'" + err.string() + "'";
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, p)) run.out.append(buffer, n);
-    const int raw = ::pclose(p);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  }
+  const korvex::test::ShellOutcome outcome = korvex::test::RunShellCommand(command);
+  run.status = outcome.status;
+  run.out = outcome.out;
   run.err = ReadFile(err);
   return run;
 }

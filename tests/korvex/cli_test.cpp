@@ -1,6 +1,5 @@
 // The host's commands on a saved drawing: check (exit status and summary line), dump and export.
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +10,7 @@
 
 #include "host_fixture.h"
 #include "korvex/io/outputs.h"
+#include "tests/common/shell_command.h"
 #include "tests/dao/damaged_jet.h"
 
 namespace korvex::test {
@@ -18,24 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status;
-  std::string out;
-};
+using Outcome = ShellOutcome;
 
 // `environment` goes before the program ("env -u DISPLAY"); `streams` picks what is read back.
 Outcome Korvex(const std::string& args, const std::string& environment = "",
                const std::string& streams = " 2>&1") {
-  const std::string command =
-      environment + " " + std::string(KORVEX_PROGRAM) + " " + args + streams;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  Outcome run{-1, {}};
-  if (!pipe) return run;
-  char buffer[4096];
-  while (std::fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
-  const int raw = ::pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return run;
+  return RunShellCommand(environment + " " + std::string(KORVEX_PROGRAM) + " " + args + streams);
 }
 
 class CliTest : public HostTest {

@@ -4,7 +4,6 @@
 // fit the catalogue, or a drawing without a recorded run, stops with a message naming the choice
 // and writes no drawing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,15 +15,13 @@
 
 #include "child_process.h"
 #include "raw_client.h"
+#include "tests/common/shell_command.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status;
-  std::string out;
-};
+using Outcome = korvex::test::ShellOutcome;
 
 class EditCliTest : public ::testing::Test {
  protected:
@@ -41,16 +38,8 @@ class EditCliTest : public ::testing::Test {
   static std::string Dir(const std::string& name) { return "'" + (work / name).string() + "'"; }
   // Runs korvex with a class registry of its own, so that it loads this build's plug-in.
   static Outcome Korvex(const std::string& args) {
-    const std::string command = "XDG_CONFIG_HOME='" + (work / "config").string() + "' '" +
-                                KORVEX_EXE + "' " + args + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    Outcome run{-1, {}};
-    if (!pipe) return run;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
-    const int raw = ::pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+    return korvex::test::RunShellCommand("XDG_CONFIG_HOME='" + (work / "config").string() + "' '" +
+                                         KORVEX_EXE + "' " + args + " 2>&1");
   }
   static nlohmann::json Read(const fs::path& file) {
     nlohmann::json j;
