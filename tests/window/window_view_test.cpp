@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <cstdlib>
+#include <memory>
 
 #include "korvex/app/layer_panel.h"
 #include "korvex/app/main_window.h"
@@ -54,6 +55,24 @@ bool HaveDisplay() {
 TopoDS_Shape Box(double x, double size) {
   return BRepPrimAPI_MakeBox(gp_Pnt(x, 0, 0), size, size, size).Shape();
 }
+
+// A non-interactive window on screen with this build's plug-in registered, its errors collected;
+// small, since under software rendering in CI every redraw of a build costs.
+struct WindowWithPlugin {
+  explicit WindowWithPlugin(const std::string& folderName) : folder(folderName) {
+    RegisterPlugin(folder.Path() / "config");
+    WindowSetup setup;
+    setup.interactive = false;
+    setup.plugins = DefaultPluginConfig();
+    setup.onError = [this](const std::string& message) { errors.push_back(message); };
+    window = std::make_unique<MainWindow>(std::move(setup));
+    window->resize(640, 480);
+    window->show();
+  }
+  TempFolder folder;
+  std::vector<std::string> errors;
+  std::unique_ptr<MainWindow> window;
+};
 
 TEST(WindowScene, SyncTouchesOnlyWhatChanged) {
   SKIP_WITHOUT_DISPLAY();
@@ -258,16 +277,9 @@ TEST(WindowPicture, PictureShowsTheViewAndHiddenLayersLeaveIt) {
 // it grows, and ends on one frame of the finished solids, every waiting cut made.
 TEST(WindowBuild, TheViewFollowsTheBuildInFewFramesAndEndsOnTheFinishedSolids) {
   SKIP_WITHOUT_DISPLAY();
-  TempFolder folder("korvex-window-build-test");
-  RegisterPlugin(folder.Path() / "config");
-  std::vector<std::string> errors;
-  WindowSetup setup;
-  setup.interactive = false;
-  setup.plugins = DefaultPluginConfig();
-  setup.onError = [&](const std::string& message) { errors.push_back(message); };
-  MainWindow window(std::move(setup));
-  window.resize(640, 480);
-  window.show();
+  WindowWithPlugin shown("korvex-window-build-test");
+  MainWindow& window = *shown.window;
+  std::vector<std::string>& errors = shown.errors;
   ASSERT_TRUE(WaitUntil([&] { return window.View()->FramesDrawn() > 0; }));
   window.LoadPlugins();
   ASSERT_TRUE(errors.empty()) << errors.front();
@@ -309,16 +321,9 @@ TEST(WindowBuild, TheViewFollowsTheBuildInFewFramesAndEndsOnTheFinishedSolids) {
 
 TEST(WindowDialogs, TheMouldCommandRunsThroughQtDialogsOverTheWindow) {
   SKIP_WITHOUT_DISPLAY();
-  TempFolder folder("korvex-window-dialogs-test");
-  RegisterPlugin(folder.Path() / "config");
-  std::vector<std::string> errors;
-  WindowSetup setup;
-  setup.interactive = false;
-  setup.plugins = DefaultPluginConfig();
-  setup.onError = [&](const std::string& message) { errors.push_back(message); };
-  MainWindow window(std::move(setup));
-  window.resize(640, 480);  // software rendering in CI: every redraw of the build costs
-  window.show();
+  WindowWithPlugin shown("korvex-window-dialogs-test");
+  MainWindow& window = *shown.window;
+  std::vector<std::string>& errors = shown.errors;
   ASSERT_TRUE(WaitUntil([&] { return window.View()->FramesDrawn() > 0; }));
   window.LoadPlugins();
   ASSERT_TRUE(errors.empty()) << errors.front();
@@ -409,16 +414,9 @@ TEST(WindowDialogs, TheMouldCommandRunsThroughQtDialogsOverTheWindow) {
 // the next command's size dialog is loaded afresh: every size once and the new type's picture.
 TEST(WindowDialogs, TheSizeDialogClosedFromItsTitleBarComesBackFresh) {
   SKIP_WITHOUT_DISPLAY();
-  TempFolder folder("korvex-window-close-test");
-  RegisterPlugin(folder.Path() / "config");
-  std::vector<std::string> errors;
-  WindowSetup setup;
-  setup.interactive = false;
-  setup.plugins = DefaultPluginConfig();
-  setup.onError = [&](const std::string& message) { errors.push_back(message); };
-  MainWindow window(std::move(setup));
-  window.resize(640, 480);
-  window.show();
+  WindowWithPlugin shown("korvex-window-close-test");
+  MainWindow& window = *shown.window;
+  std::vector<std::string>& errors = shown.errors;
   ASSERT_TRUE(WaitUntil([&] { return window.View()->FramesDrawn() > 0; }));
   window.LoadPlugins();
   ASSERT_TRUE(errors.empty()) << errors.front();
