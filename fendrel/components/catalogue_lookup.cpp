@@ -48,35 +48,25 @@ std::string KeyCriterion(std::string_view field, double value) {
 
 namespace {
 
-// The messages after which the part is not placed (the others warn, and the part is placed).
-bool LeavesThePartOut(int message) {
-  switch (message) {
-    case msg::kEmptyFamilyTable:
-    case msg::kEmptyLinkTable:
-    case msg::kNoCatalogueRow:
-    case msg::kNoRuleRow:
-    case msg::kAxisNotInStack:
-    case msg::kNoFixingLength:
-    case msg::kNoLengthListed:
-    case msg::kNoPinLongEnough:
-    case msg::kNoScrewWithinDepth:
-    case msg::kNoScrewLinkRow:
-      return true;
-    default:
-      return false;
-  }
+std::string MessageText(CommandState& s, int message, std::string_view detail) {
+  std::string text = Msg(s, message);
+  if (!detail.empty()) text += " " + std::string(detail);
+  return text;
 }
 
 }  // namespace
 
 void BeepAndShow(CommandState& s, int message, std::string_view detail) {
   forms::Beep();
-  std::string text = Msg(s, message);
-  if (!detail.empty()) text += " " + std::string(detail);
+  forms::MessageBox(MessageText(s, message, detail));
+}
+
+void BeepAndLeaveOut(CommandState& s, int message, std::string_view detail) {
+  forms::Beep();
+  const std::string text = MessageText(s, message, detail);
   // The list of parts left out says which part too: the message may not.
-  if (LeavesThePartOut(message))
-    s.SkippedParts.push_back(s.PartTable + (s.PartLinkTable.empty() ? "" : "/" + s.PartLinkTable) +
-                             ": " + text);
+  s.SkippedParts.push_back(s.PartTable + (s.PartLinkTable.empty() ? "" : "/" + s.PartLinkTable) +
+                           ": " + text);
   forms::MessageBox(text);
 }
 
@@ -84,7 +74,7 @@ bool OpenPartTable(CommandState& s) {
   KX_CHECK(s.CatalogueDatabase, "OpenCatalogue runs before a family lookup");
   s.PartRecordset = s.CatalogueDatabase->OpenRecordset(s.PartTable, dao::kSnapshot);
   if (s.PartRecordset->RecordCount() < 1) {
-    BeepAndShow(s, msg::kEmptyFamilyTable, "(" + s.PartTable + ")");
+    BeepAndLeaveOut(s, msg::kEmptyFamilyTable, "(" + s.PartTable + ")");
     return false;
   }
   return true;
@@ -95,7 +85,7 @@ bool OpenFamilyTables(CommandState& s, RuleTables& rule) {
   if (!s.PartLinkTable.empty()) {
     s.LinkRecordset = s.CatalogueDatabase->OpenRecordset(s.PartLinkTable, dao::kSnapshot);
     if (s.LinkRecordset->RecordCount() < 1) {
-      BeepAndShow(s, msg::kEmptyLinkTable, "(" + s.PartLinkTable + ")");
+      BeepAndLeaveOut(s, msg::kEmptyLinkTable, "(" + s.PartLinkTable + ")");
       return false;
     }
   }
@@ -103,7 +93,7 @@ bool OpenFamilyTables(CommandState& s, RuleTables& rule) {
     rule.RuleDatabase = dao::DBEngine.Workspaces(0).OpenDatabase(PluginPath(s, s.RuleDbPath));
     rule.RuleRecordset = rule.RuleDatabase->OpenRecordset(s.RuleTable, dao::kSnapshot);
     if (rule.RuleRecordset->RecordCount() < 1) {
-      BeepAndShow(s, msg::kEmptyFamilyTable, "(" + s.RuleTable + ")");
+      BeepAndLeaveOut(s, msg::kEmptyFamilyTable, "(" + s.RuleTable + ")");
       return false;
     }
   }
@@ -116,7 +106,7 @@ bool FindKeyedRow(CommandState& s, dao::Recordset& recordset, std::string_view k
   recordset.FindFirst(criterion);
   if (!recordset.NoMatch()) return true;
   // The text says what is wrong; the table and the criterion in brackets say where.
-  BeepAndShow(s, message, "(" + recordset.Name() + ", " + criterion + ")");
+  BeepAndLeaveOut(s, message, "(" + recordset.Name() + ", " + criterion + ")");
   return false;
 }
 

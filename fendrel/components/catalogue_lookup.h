@@ -89,6 +89,10 @@ std::optional<int> SmallestNotBelow(const Candidates& c, double limit);
 
 // Beep, then the text of message `message` in an OK-only box with the default title, followed after
 // a blank by `detail` when there is one (what the message is about: a table, a size, a length).
+// A warning: the part is placed all the same.
 void BeepAndShow(CommandState& s, int message, std::string_view detail = {});
+// The same box for a part that is not placed: the run's list of parts left out names it too, so
+// that the run does not end as complete.
+void BeepAndLeaveOut(CommandState& s, int message, std::string_view detail = {});
 
 }  // namespace fendrel

@@ -189,7 +189,7 @@ bool LocateInStack(CommandState& s, cad::Solid& RefSolid, cad::Solid& TargetSoli
     }
 
     if (found == 0) {
-      BeepAndShow(s, msg::kAxisNotInStack, TargetName(s, TargetSolid));
+      BeepAndLeaveOut(s, msg::kAxisNotInStack, TargetName(s, TargetSolid));
       return false;
     }
     if (found < 0) {
@@ -198,12 +198,12 @@ bool LocateInStack(CommandState& s, cad::Solid& RefSolid, cad::Solid& TargetSoli
       continue;
     }
     if (keptCount != s.PositionCount) {
-      BeepAndShow(s, msg::kAxisNotInStack, TargetName(s, TargetSolid));
+      BeepAndLeaveOut(s, msg::kAxisNotInStack, TargetName(s, TargetSolid));
       return false;
     }
     for (int i = 1; i + 1 <= s.PositionCount; i += 2) {
       if (kept[static_cast<std::size_t>(i - 1)] != kept[static_cast<std::size_t>(i)]) {
-        BeepAndShow(s, msg::kAxisNotInStack, TargetName(s, TargetSolid));
+        BeepAndLeaveOut(s, msg::kAxisNotInStack, TargetName(s, TargetSolid));
         return false;
       }
     }

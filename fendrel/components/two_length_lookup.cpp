@@ -36,7 +36,7 @@ bool LookupTwoLengths(CommandState& s, double size, SteppedPinValues& v,
   const std::optional<int> fixed = LargestNotAbove(fixing, fixingLimit);
   if (!fixed) {
     // Keeping an earlier pin's fixing length would build a pin this plate cannot hold.
-    BeepAndShow(
+    BeepAndLeaveOut(
         s, msg::kNoFixingLength,
         s.PartLinkTable + ", " + KeyCriterion("D1", size) + ", " + PlainNumber(fixingLimit));
     return false;

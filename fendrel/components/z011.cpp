@@ -140,7 +140,7 @@ bool LookupZ011(CommandState& s, double size) {
   }
   if (lengths.Count() == 0) {
     // A pin of length 0 cannot be built; leave it out rather than draw a lone head.
-    BeepAndShow(s, msg::kNoLengthListed, s.PartLinkTable + ", " + KeyCriterion("D1", size));
+    BeepAndLeaveOut(s, msg::kNoLengthListed, s.PartLinkTable + ", " + KeyCriterion("D1", size));
     return false;
   }
   return true;

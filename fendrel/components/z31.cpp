@@ -170,7 +170,7 @@ bool LookupZ31(CommandState& s, double size) {
   Candidates lengths = CollectCandidates(s, size, 2, 1);
   SortCandidates(lengths);
   if (lengths.Count() == 0) {
-    BeepAndShow(s, msg::kNoLengthListed, s.PartLinkTable + ", " + KeyCriterion("D", size));
+    BeepAndLeaveOut(s, msg::kNoLengthListed, s.PartLinkTable + ", " + KeyCriterion("D", size));
     return false;
   }
   int sel = 0;
@@ -197,7 +197,8 @@ bool LookupZ31(CommandState& s, double size) {
     for (int j = 0; j < lengths.Count(); ++j)
       if (lengths.Values[j] + v.HeadDepth - s.ExtraDepthMm <= lengths.Companions[j]) allowed = j;
     if (!allowed) {
-      BeepAndShow(s, msg::kNoScrewWithinDepth, s.PartLinkTable + ", " + KeyCriterion("D", size));
+      BeepAndLeaveOut(s, msg::kNoScrewWithinDepth,
+                      s.PartLinkTable + ", " + KeyCriterion("D", size));
       return false;
     }
     sel = *allowed;
@@ -226,7 +227,7 @@ bool LookupZ31(CommandState& s, double size) {
   const std::string criterion = Z31LinkCriterion(size, s.CatalogueLength);
   link.FindFirst(criterion);
   if (link.NoMatch()) {
-    BeepAndShow(s, msg::kNoScrewLinkRow, s.PartLinkTable + ", " + criterion);
+    BeepAndLeaveOut(s, msg::kNoScrewLinkRow, s.PartLinkTable + ", " + criterion);
     return false;
   }
   v.B = FieldValue(link, "B");

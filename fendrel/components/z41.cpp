@@ -132,14 +132,14 @@ bool LookupZ41(CommandState& s, double size) {
   SortCandidates(lengths);
   if (lengths.Count() == 0) {
     // Without a listed length there is nothing to order; an earlier pin's length would be wrong.
-    BeepAndShow(s, msg::kNoLengthListed, s.PartLinkTable + ", " + KeyCriterion("D1", size));
+    BeepAndLeaveOut(s, msg::kNoLengthListed, s.PartLinkTable + ", " + KeyCriterion("D1", size));
     return false;
   }
   const std::optional<int> j = SmallestNotBelow(lengths, s.RequiredLength);
   if (!j) {
     // A pin longer than any listed one could be drawn but not ordered: it is left out, and the
     // message names the length it would need.
-    BeepAndShow(
+    BeepAndLeaveOut(
         s, msg::kNoPinLongEnough,
         s.PartLinkTable + ", " + KeyCriterion("D1", size) + ", " + PlainNumber(s.RequiredLength));
     return false;
