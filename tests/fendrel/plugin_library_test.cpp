@@ -109,6 +109,21 @@ TEST_F(LibraryTest, RegisterCreateStartMenuUnregister) {
   EXPECT_FALSE(com::registry::Find("Fendrel.Class1"));
 }
 
+// What the start-up of the plug-in in `library` fails with; a start-up that does not fail is a
+// test failure, and the text is then empty.
+std::string StartUpError(const fs::path& library) {
+  auto opened = com::PluginLibrary::Open(library);
+  cad::ObjectPtr plugin = opened->CreateInstance("Fendrel.Class1");
+  std::vector<cad::Variant> start{std::string(), std::string()};
+  try {
+    plugin->Invoke(cad::extension::kStartUp, start);
+  } catch (const cad::DispatchError& e) {
+    return e.what();
+  }
+  ADD_FAILURE() << "start-up did not fail";
+  return {};
+}
+
 // The message file is looked for beside the library, whatever the working folder holds.
 TEST_F(LibraryTest, StartUpFailsNamingTheMissingMessageFile) {
   const fs::path lonely = config / "lonely";
@@ -116,16 +131,8 @@ TEST_F(LibraryTest, StartUpFailsNamingTheMissingMessageFile) {
   fs::copy_file(FENDREL_LIBRARY, lonely / "libfendrel.so");
   const fs::path cwd = fs::current_path();
   fs::current_path(fs::path(FENDREL_LIBRARY).parent_path());  // holds a Messages.txt
-  auto library = com::PluginLibrary::Open(lonely / "libfendrel.so");
-  cad::ObjectPtr plugin = library->CreateInstance("Fendrel.Class1");
-  std::vector<cad::Variant> start{std::string(), std::string()};
-  try {
-    plugin->Invoke(cad::extension::kStartUp, start);
-    ADD_FAILURE() << "start-up did not fail";
-  } catch (const cad::DispatchError& e) {
-    EXPECT_NE(std::string(e.what()).find((lonely / "Messages.txt").string()), std::string::npos)
-        << e.what();
-  }
+  const std::string error = StartUpError(lonely / "libfendrel.so");
+  EXPECT_NE(error.find((lonely / "Messages.txt").string()), std::string::npos) << error;
   fs::current_path(cwd);
 }
 
@@ -156,17 +163,9 @@ TEST_F(LibraryTest, StartUpFailsNamingMissingMessages) {
     fs::create_directories(folder);
     fs::copy_file(FENDREL_LIBRARY, folder / "libfendrel.so");
     std::ofstream(folder / "Messages.txt", std::ios::binary) << text;
-    auto library = com::PluginLibrary::Open(folder / "libfendrel.so");
-    cad::ObjectPtr plugin = library->CreateInstance("Fendrel.Class1");
-    std::vector<cad::Variant> start{std::string(), std::string()};
-    try {
-      plugin->Invoke(cad::extension::kStartUp, start);
-      ADD_FAILURE() << "start-up did not fail";
-    } catch (const cad::DispatchError& e) {
-      EXPECT_NE(std::string(e.what()).find((folder / "Messages.txt").string()), std::string::npos)
-          << e.what();
-      EXPECT_NE(std::string(e.what()).find(says), std::string::npos) << e.what();
-    }
+    const std::string error = StartUpError(folder / "libfendrel.so");
+    EXPECT_NE(error.find((folder / "Messages.txt").string()), std::string::npos) << error;
+    EXPECT_NE(error.find(says), std::string::npos) << error;
   }
 }
 
