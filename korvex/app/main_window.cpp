@@ -156,6 +156,15 @@ void MainWindow::Refresh() {
   const Clock::time_point began = Clock::now();
   // Only frames of the 3D view are dear; without one the panels follow every change.
   const bool budgeted = commandRunning_ && view_ != nullptr && view_->CanRender();
+  if (budgeted && view_->DrawingBehind()) {
+    // The next frame waits for this one, whose cost decides when the next is due.
+    if (!frameTimer_->isActive()) frameTimer_->start(std::chrono::milliseconds(10));
+    return;
+  }
+  if (behindBegan_) {
+    frameBudget_.Drawn(*behindBegan_, view_->LastFrameEnded());
+    behindBegan_.reset();
+  }
   if (budgeted && !frameBudget_.Due(began)) {
     // The command may next stop at a dialog: the timer then shows what it has built by then.
     if (!frameTimer_->isActive())
@@ -184,7 +193,10 @@ void MainWindow::Refresh() {
   solids_->Refresh(doc);
   UpdateTitle();
   UpdateStatus();
-  if (budgeted) frameBudget_.Drawn(began, Clock::now());
+  if (budgeted && view_->DrawingBehind())
+    behindBegan_ = began;
+  else if (budgeted)
+    frameBudget_.Drawn(began, Clock::now());
   UpdateEditActions();
 }
 
@@ -300,6 +312,8 @@ void MainWindow::LoadPlugins() {
 
 void MainWindow::SetBusy(bool busy) {
   commandRunning_ = busy;
+  // The command goes on while its frames are drawn; its end is drawn at once.
+  if (view_ != nullptr && view_->CanRender()) view_->SetDrawingBehind(busy);
   // The plug-in's dialogs are modal to the application; this keeps the menus still in between.
   menuBar()->setEnabled(!busy);
   for (QToolBar* bar : findChildren<QToolBar*>()) bar->setEnabled(!busy);

@@ -154,6 +154,8 @@ class MainWindow : public QMainWindow {
   bool refreshQueued_ = false;
   std::uint64_t shownRevision_ = ~std::uint64_t{0};
   FrameBudget frameBudget_;
+  // When the Refresh of a frame still drawn behind began; its cost is known once it is drawn.
+  std::optional<FrameBudget::Clock::time_point> behindBegan_;
   QTimer* frameTimer_ = nullptr;  // draws a frame put off by the budget once it is due
   bool growing_ = false;          // the view fits each new solid of the command into itself
   bool fitWanted_ = false;        // the drawing asked for the view to fit it

@@ -166,6 +166,7 @@ PluginHost::Result MainWindow::RunRecordedCommand(const MenuCommand& command,
   runningLabel_ = command.label;
   SetBusy(true);
   frameBudget_.Restart();
+  behindBegan_.reset();
   growing_ = true;
   UpdateStatus();
   PluginHost::Result result;

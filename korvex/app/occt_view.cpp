@@ -13,6 +13,9 @@
 #include <QPainter>
 #include <QWheelEvent>
 #include <cstring>
+#include <exception>
+
+#include "korvex/app/gl_release.h"
 
 namespace korvex::app {
 namespace {
@@ -43,10 +46,15 @@ OcctView::OcctView(QWidget* parent) : QWidget(parent) {
     return;
   }
   try {
+    xDisplay_ = x11->display();
     Handle(Aspect_DisplayConnection) connection =
-        new Aspect_DisplayConnection(reinterpret_cast<Aspect_XDisplay*>(x11->display()));
+        new Aspect_DisplayConnection(reinterpret_cast<Aspect_XDisplay*>(xDisplay_));
     // Made from Qt's own display, the connection is not closed by OCCT: Qt closes it.
     Handle(OpenGl_GraphicDriver) driver = new OpenGl_GraphicDriver(connection, true);
+    // Drawn straight into the window's back buffer: by default OCCT draws into a buffer of its
+    // own and copies that across, which under software OpenGL is a sixth of a frame's cost for
+    // the same picture.
+    driver->ChangeOptions().useSystemBuffer = true;
     viewer_ = new V3d_Viewer(driver);
     viewer_->SetDefaultLights();
     viewer_->SetLightOn();
@@ -75,6 +83,8 @@ OcctView::OcctView(QWidget* parent) : QWidget(parent) {
 }
 
 OcctView::~OcctView() {
+  TakeBackFrame();
+  drawing_.reset();
   if (!context_.IsNull()) context_->RemoveAll(false);
   if (!view_.IsNull()) view_->Remove();
 }
@@ -101,11 +111,17 @@ void OcctView::CreateView() {
   fitPending_ = true;
 }
 
+Scene& OcctView::GetScene() {
+  TakeBackFrame();
+  return *scene_;
+}
+
 void OcctView::paintEvent(QPaintEvent*) {
   if (!CanRender()) {
     PaintMessage();
     return;
   }
+  TakeBackFrame();
   if (view_.IsNull()) CreateView();
   if (fitPending_) {
     view_->FitAll(0.05, false);
@@ -124,6 +140,7 @@ void OcctView::PaintMessage() {
 
 void OcctView::resizeEvent(QResizeEvent*) {
   if (view_.IsNull()) return;
+  TakeBackFrame();
   const qreal ratio = devicePixelRatioF();
   Handle(Aspect_NeutralWindow) window = Handle(Aspect_NeutralWindow)::DownCast(view_->Window());
   if (window->SetSize(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio)))
@@ -136,12 +153,14 @@ void OcctView::FitAll() {
     fitPending_ = true;
     return;
   }
+  TakeBackFrame();
   view_->FitAll(0.05, false);
   RedrawNow();
 }
 
 void OcctView::SetOrientation(V3d_TypeOfOrientation orientation) {
   if (view_.IsNull()) return;
+  TakeBackFrame();
   view_->SetProj(orientation);
   view_->FitAll(0.05, false);
   RedrawNow();
@@ -152,14 +171,57 @@ void OcctView::RedrawNow() {
     update();
     return;
   }
+  TakeBackFrame();
+  if (drawBehind_) {
+    DrawBehind();
+    return;
+  }
   view_->Invalidate();
   FlushViewEvents(context_, view_, true);
-  // Returns once the frame is on screen: a software renderer would otherwise draw it on other
-  // threads while the caller goes on, and what the frame cost would not be seen.
+  FinishFrame();
+  lastFrameEnded_ = std::chrono::steady_clock::now();
+}
+
+void OcctView::FinishFrame() {
+  // A software renderer would otherwise draw the frame on other threads while the caller goes
+  // on, and what the frame cost would not be seen.
   const Handle(OpenGl_GraphicDriver) driver =
       Handle(OpenGl_GraphicDriver)::DownCast(viewer_->Driver());
   const Handle(OpenGl_Context)& gl = driver->GetSharedContext();
   if (!gl.IsNull() && gl->MakeCurrent()) gl->core11fwd->glFinish();
+}
+
+void OcctView::SetDrawingBehind(bool behind) {
+  if (!behind) TakeBackFrame();
+  drawBehind_ = behind;
+}
+
+void OcctView::DrawBehind() {
+  view_->Invalidate();
+  ReleaseCurrentGlContext(xDisplay_);
+  if (drawing_ == nullptr) drawing_ = std::make_unique<DrawingThread>();
+  frameBehind_ = true;
+  drawing_->Post([this] {
+    try {
+      view_->Redraw();
+      FinishFrame();
+    } catch (const Standard_Failure&) {
+      // A frame that fails is drawn again by the next one; the command goes on.
+    } catch (const std::exception&) {
+    }
+    ReleaseCurrentGlContext(xDisplay_);
+    lastFrameEnded_ = std::chrono::steady_clock::now();
+    ++frames_;
+  });
+}
+
+void OcctView::TakeBackFrame() {
+  if (!frameBehind_) return;
+  drawing_->Wait();
+  frameBehind_ = false;
+  const Handle(OpenGl_Context)& gl =
+      Handle(OpenGl_GraphicDriver)::DownCast(viewer_->Driver())->GetSharedContext();
+  if (!gl.IsNull()) gl->MakeCurrent();
 }
 
 void OcctView::handleViewRedraw(const Handle(AIS_InteractiveContext) & context,
@@ -171,6 +233,7 @@ void OcctView::handleViewRedraw(const Handle(AIS_InteractiveContext) & context,
 
 QImage OcctView::Render() {
   if (view_.IsNull()) return {};
+  TakeBackFrame();
   const qreal ratio = devicePixelRatioF();
   const int w = static_cast<int>(width() * ratio), h = static_cast<int>(height() * ratio);
   Image_PixMap pixels;
@@ -184,6 +247,7 @@ QImage OcctView::Render() {
 
 bool OcctView::Mouse(QMouseEvent* event, bool move) {
   if (view_.IsNull()) return false;
+  TakeBackFrame();
   scene_->MakePickable();
   const qreal ratio = devicePixelRatioF();
   const QPointF at = event->position();
@@ -209,6 +273,7 @@ void OcctView::mouseMoveEvent(QMouseEvent* event) {
 
 void OcctView::wheelEvent(QWheelEvent* event) {
   if (view_.IsNull()) return;
+  TakeBackFrame();
   const qreal ratio = devicePixelRatioF();
   const QPointF at = event->position();
   const Graphic3d_Vec2i point(static_cast<int>(at.x() * ratio), static_cast<int>(at.y() * ratio));

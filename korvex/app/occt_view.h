@@ -5,6 +5,11 @@
 //
 // Without an X11 display (Wayland, QT_QPA_PLATFORM=offscreen) nothing is rendered; the widget then
 // says so instead of drawing, and the rest of the window works as before.
+//
+// While a command runs its frames may be drawn behind it, on a thread of their own
+// (SetDrawingBehind): the GUI thread goes on with the command, and every use of the view from the
+// GUI thread first waits for the frame in hand, so that the two never touch OCCT's view, its
+// presentations or its OpenGL context at once.
 #pragma once
 
 #include <AIS_InteractiveContext.hxx>
@@ -14,11 +19,14 @@
 
 #include <QImage>
 #include <QWidget>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "korvex/app/drawing_thread.h"
 #include "korvex/app/scene.h"
 
 namespace korvex::app {
@@ -33,13 +41,20 @@ class OcctView : public QWidget, protected AIS_ViewController {
   const std::string& CannotRenderReason() const { return cannotRender_; }
 
   // The solids on screen; valid only when CanRender().
-  Scene& GetScene() { return *scene_; }
+  Scene& GetScene();
 
   void FitAll();
   void SetOrientation(V3d_TypeOfOrientation orientation);
   // Draws at once when the view exists: a running command lets events run rarely, so the view
   // must not wait for the next paint event.
   void RedrawNow();
+  // From now on RedrawNow (and a fit) hands the frame to the drawing thread and returns at once;
+  // false waits for the frame in hand and draws on the GUI thread again.
+  void SetDrawingBehind(bool behind);
+  // A frame is being drawn behind the caller right now.
+  bool DrawingBehind() const { return drawing_ != nullptr && drawing_->Busy(); }
+  // When the last frame was on screen (for a frame drawn behind, once DrawingBehind is false).
+  std::chrono::steady_clock::time_point LastFrameEnded() const { return lastFrameEnded_; }
   // Frames drawn so far; a caller waiting for a picture waits until this grows.
   std::uint64_t FramesDrawn() const { return frames_; }
   // The view rendered offscreen at the widget's size in device pixels; null without a view.
@@ -66,6 +81,12 @@ class OcctView : public QWidget, protected AIS_ViewController {
  private:
   void CreateView();
   void PaintMessage();
+  // Waits for a frame drawn behind and takes the OpenGL context back: OCCT's GUI-thread calls
+  // (releasing a removed presentation's buffers among them) expect it current.
+  void TakeBackFrame();
+  void DrawBehind();
+  // Returns once the frame is on screen.
+  void FinishFrame();
   bool Mouse(QMouseEvent* event, bool move);
 
   std::string cannotRender_;
@@ -73,7 +94,11 @@ class OcctView : public QWidget, protected AIS_ViewController {
   Handle(AIS_InteractiveContext) context_;
   Handle(V3d_View) view_;
   std::unique_ptr<Scene> scene_;
-  std::uint64_t frames_ = 0;
+  void* xDisplay_ = nullptr;                // Qt's Display*, which the view's OpenGL context uses
+  std::unique_ptr<DrawingThread> drawing_;  // made for the first frame drawn behind
+  bool drawBehind_ = false, frameBehind_ = false;
+  std::chrono::steady_clock::time_point lastFrameEnded_;
+  std::atomic<std::uint64_t> frames_{0};
   bool fitPending_ = false;
 };
 

@@ -3,7 +3,7 @@
 // stands, hidden layers leave the view, a picture of the window shows the view's
 // contents rather than the black that a plain widget grab gives, and the plug-in's command runs
 // through its real Qt dialogs over the window while the view follows the build, also when its size
-// dialog is closed from the title bar.
+// dialog is closed from the title bar; frames drawn behind the caller reach the screen.
 #include <BRepBndLib.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Tool.hxx>
@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidgetItem>
@@ -271,6 +272,56 @@ TEST(WindowPicture, PictureShowsTheViewAndHiddenLayersLeaveIt) {
   const ViewPixels hidden = ViewArea(window);
   EXPECT_LT(hidden.red, 0.01) << "only the axis triad's red X is left";
   EXPECT_LT(hidden.black, 0.05);
+}
+
+// The share of red pixels in what the X server holds of the view's own window: the frame that
+// reached the screen, where a picture of the window (Render) would draw the view afresh.
+double RedOnScreen(OcctView& view) {
+  const QImage screen = view.screen()->grabWindow(view.winId()).toImage();
+  int red = 0, count = 0;
+  for (int y = 0; y < screen.height(); y += 4)
+    for (int x = 0; x < screen.width(); x += 4) {
+      const QColor c = screen.pixelColor(x, y);
+      red += c.red() > c.green() + 60 && c.red() > c.blue() + 60 ? 1 : 0;
+      ++count;
+    }
+  return count > 0 ? static_cast<double>(red) / count : 0;
+}
+
+// A frame drawn behind the caller reaches the screen, and the next use of the view waits for it:
+// a solid removed after it (its buffers freed on the GUI thread) leaves the next frame too.
+TEST(WindowPicture, FramesDrawnBehindReachTheScreenAndTheViewWaitsForThem) {
+  SKIP_WITHOUT_DISPLAY();
+  TempFolder folder("korvex-window-behind-test");
+  ::setenv("XDG_CONFIG_HOME", (folder.Path() / "config").c_str(), 1);
+  WindowSetup setup;
+  setup.interactive = false;
+  setup.plugins.commands.clear();
+  MainWindow window(std::move(setup));
+  window.resize(640, 480);
+  window.show();
+  ASSERT_TRUE(WaitUntil([&] { return window.View()->FramesDrawn() > 0; }));
+  OcctView& view = *window.View();
+  Document doc;
+  const SolidPtr box = doc.AddSolid(Box(0, 0.2), 0, 4);  // colour 4: red
+
+  view.SetDrawingBehind(true);
+  const std::uint64_t before = view.FramesDrawn();
+  view.GetScene().Sync(doc, {});
+  view.FitAll();
+  view.GetScene();  // waits for the frame
+  EXPECT_FALSE(view.DrawingBehind());
+  EXPECT_EQ(view.FramesDrawn(), before + 1);
+  EXPECT_GT(RedOnScreen(view), 0.1);
+
+  doc.RemoveSolid(*box);
+  view.GetScene().Sync(doc, {});
+  view.RedrawNow();
+  view.SetDrawingBehind(false);  // waits too
+  EXPECT_EQ(view.FramesDrawn(), before + 2);
+  EXPECT_LT(RedOnScreen(view), 0.01) << "only the axis triad's red X is left";
+  view.RedrawNow();
+  EXPECT_EQ(view.FramesDrawn(), before + 3) << "drawn at once again";
 }
 
 // A build asks for a redraw after every piece; the view draws only some of them, fits the mould as
