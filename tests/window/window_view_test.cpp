@@ -75,6 +75,21 @@ struct WindowWithPlugin {
   std::unique_ptr<MainWindow> window;
 };
 
+// A non-interactive window on screen with no plug-ins.
+struct WindowWithoutPlugins {
+  explicit WindowWithoutPlugins(const std::string& folderName) : folder(folderName) {
+    ::setenv("XDG_CONFIG_HOME", (folder.Path() / "config").c_str(), 1);
+    WindowSetup setup;
+    setup.interactive = false;
+    setup.plugins.commands.clear();
+    window = std::make_unique<MainWindow>(std::move(setup));
+    window->resize(800, 600);
+    window->show();
+  }
+  TempFolder folder;
+  std::unique_ptr<MainWindow> window;
+};
+
 TEST(WindowScene, SyncTouchesOnlyWhatChanged) {
   SKIP_WITHOUT_DISPLAY();
   OcctView view;
@@ -221,6 +236,10 @@ struct ViewPixels {
   double red = 0, black = 0;
 };
 
+bool IsRed(const QColor& c) {
+  return c.red() > c.green() + 60 && c.red() > c.blue() + 60;
+}
+
 ViewPixels ViewArea(MainWindow& window) {
   const QImage picture = CaptureWindow(window, window.View(), false);
   OcctView* view = window.View();
@@ -234,7 +253,7 @@ ViewPixels ViewArea(MainWindow& window) {
   for (int y = area.top(); y <= area.bottom(); y += 4)
     for (int x = area.left(); x <= area.right(); x += 4) {
       const QColor c = picture.pixelColor(QPoint(int(x * ratio), int(y * ratio)));
-      share.red += c.red() > c.green() + 60 && c.red() > c.blue() + 60 ? 1 : 0;
+      share.red += IsRed(c) ? 1 : 0;
       share.black += c.lightness() < 20 ? 1 : 0;
       ++count;
     }
@@ -245,14 +264,8 @@ ViewPixels ViewArea(MainWindow& window) {
 
 TEST(WindowPicture, PictureShowsTheViewAndHiddenLayersLeaveIt) {
   SKIP_WITHOUT_DISPLAY();
-  TempFolder folder("korvex-window-view-test");
-  ::setenv("XDG_CONFIG_HOME", (folder.Path() / "config").c_str(), 1);
-  WindowSetup setup;
-  setup.interactive = false;
-  setup.plugins.commands.clear();
-  MainWindow window(std::move(setup));
-  window.resize(800, 600);
-  window.show();
+  WindowWithoutPlugins onScreen("korvex-window-view-test");
+  MainWindow& window = *onScreen.window;
   ASSERT_TRUE(WaitUntil([&] { return window.View()->FramesDrawn() > 0; }));
 
   Document& doc = window.Session().Doc();
@@ -281,8 +294,7 @@ double RedOnScreen(OcctView& view) {
   int red = 0, count = 0;
   for (int y = 0; y < screen.height(); y += 4)
     for (int x = 0; x < screen.width(); x += 4) {
-      const QColor c = screen.pixelColor(x, y);
-      red += c.red() > c.green() + 60 && c.red() > c.blue() + 60 ? 1 : 0;
+      red += IsRed(screen.pixelColor(x, y)) ? 1 : 0;
       ++count;
     }
   return count > 0 ? static_cast<double>(red) / count : 0;
@@ -292,14 +304,8 @@ double RedOnScreen(OcctView& view) {
 // a solid removed after it (its buffers freed on the GUI thread) leaves the next frame too.
 TEST(WindowPicture, FramesDrawnBehindReachTheScreenAndTheViewWaitsForThem) {
   SKIP_WITHOUT_DISPLAY();
-  TempFolder folder("korvex-window-behind-test");
-  ::setenv("XDG_CONFIG_HOME", (folder.Path() / "config").c_str(), 1);
-  WindowSetup setup;
-  setup.interactive = false;
-  setup.plugins.commands.clear();
-  MainWindow window(std::move(setup));
-  window.resize(640, 480);
-  window.show();
+  WindowWithoutPlugins onScreen("korvex-window-behind-test");
+  MainWindow& window = *onScreen.window;
   ASSERT_TRUE(WaitUntil([&] { return window.View()->FramesDrawn() > 0; }));
   OcctView& view = *window.View();
   Document doc;
