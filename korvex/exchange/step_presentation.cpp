@@ -81,11 +81,9 @@ void AddColours(const Handle(StepData_StepModel) & model, STEPConstruct_Styles& 
     const Rgb c = PaletteRgb(part.colour);
     const Handle(StepVisual_Colour) colour = STEPConstruct_Styles::EncodeColor(
         Quantity_Color(c.r / 255.0, c.g / 255.0, c.b / 255.0, Quantity_TOC_sRGB), predefined, rgb);
-    const Handle(StepVisual_PresentationStyleAssignment) style =
-        styles.MakeColorPSA(items[i].front(), colour, colour, nullptr, 0.0);
     styles.ClearStyles();
     for (const Handle(StepRepr_RepresentationItem) & item : items[i])
-      styles.AddStyle(item, style, nullptr);
+      styles.AddStyle(item, styles.MakeColorPSA(item, colour, colour, nullptr, 0.0), nullptr);
     Handle(StepVisual_MechanicalDesignGeometricPresentationRepresentation) presentation;
     if (!styles.CreateMDGPR(styles.FindContext(part.shape), presentation))
       throw std::logic_error("STEP export: part " + part.name + " has no presentation");
