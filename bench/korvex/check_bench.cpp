@@ -4,57 +4,19 @@
 // the drawing grows. The mould is built once by `korvex build` with the plug-in of this build
 // folder. Run as `out/build/bin/check_bench` (figures in bench/korvex/README.md).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
+#include <vector>
 
+#include "bench/korvex/built_mould.h"
 #include "korvex/host/document.h"
 #include "korvex/modeller/overlaps.h"
 #include "korvex/modeller/shapes.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-std::string Quoted(const fs::path& p) {
-  return "'" + p.string() + "'";
-}
-
-// One type-1 mould, built once for every benchmark of the program.
-std::shared_ptr<korvex::Document> Mould() {
-  static const std::shared_ptr<korvex::Document> mould = [] {
-    const fs::path work = fs::temp_directory_path() / ("check-bench-" + std::to_string(::getpid()));
-    const std::string env = "XDG_CONFIG_HOME=" + Quoted(work / "config") + " ";
-    std::shared_ptr<korvex::Document> doc;
-    if (std::system((env + Quoted(KORVEX_EXE) + " register " + Quoted(FENDREL_LIBRARY) +
-                     " >/dev/null && " + env + Quoted(KORVEX_EXE) +
-                     " build --type 1 --size 296_346 --no-picture --out " + Quoted(work / "mould") +
-                     " >/dev/null")
-                        .c_str()) == 0)
-      doc = korvex::Document::Load(work / "mould" / "drawing.kxd");
-    fs::remove_all(work);
-    return doc;
-  }();
-  return mould;
-}
-
-// `copies` of the mould, `perRow` to a row along X, rows along Y, each a metre from the next.
-std::shared_ptr<korvex::Document> Moulds(int copies, int perRow) {
-  auto doc = korvex::Document::Create();
-  const auto mould = Mould();
-  for (int i = 0; i < copies; ++i) {
-    gp_Trsf move;
-    move.SetTranslation(gp_Vec(1.0 * (i % perRow), 1.0 * (i / perRow), 0));
-    for (const korvex::SolidPtr& s : mould->Solids()) {
-      auto copy = doc->AddSolid(korvex::shapes::Moved(s->shape, move), 0, s->colour);
-      for (const auto& record : s->records) doc->AddRecord(*copy, record);
-    }
-  }
-  return doc;
-}
+using bench::Mould;
+using bench::Moulds;
 
 void Check(benchmark::State& state, const std::shared_ptr<korvex::Document>& doc) {
   std::size_t overlaps = 0;

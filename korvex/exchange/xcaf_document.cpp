@@ -1,9 +1,6 @@
 // Building the XCAF document of a drawing's product structure.
 #include "korvex/exchange/xcaf_document.h"
 
-#include <Message.hxx>
-#include <Message_Messenger.hxx>
-#include <Message_PrinterOStream.hxx>
 #include <Quantity_Color.hxx>
 #include <TDF_Label.hxx>
 #include <TDataStd_Name.hxx>
@@ -13,8 +10,7 @@
 #include <XCAFDoc_LayerTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 
-#include <mutex>
-
+#include "korvex/exchange/kernel_messages.h"
 #include "korvex/host/palette.h"
 
 namespace korvex {
@@ -26,20 +22,11 @@ void SetName(const TDF_Label& label, const std::string& name) {
 
 }  // namespace
 
-void QuietKernelMessages() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    const Handle(Message_Messenger)& messenger = Message::DefaultMessenger();
-    messenger->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
-  });
-}
-
 XcafDocumentCloser::~XcafDocumentCloser() {
   if (!doc.IsNull()) XCAFApp_Application::GetApplication()->Close(doc);
 }
 
-Handle(TDocStd_Document) MakeXcafDocument(const Assembly& assembly, const std::string& name,
-                                          const std::function<std::string(std::size_t)>& labelOf) {
+Handle(TDocStd_Document) MakeXcafDocument(const Assembly& assembly, const std::string& name) {
   QuietKernelMessages();
   Handle(TDocStd_Document) xdoc;
   XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", xdoc);
@@ -51,7 +38,7 @@ Handle(TDocStd_Document) MakeXcafDocument(const Assembly& assembly, const std::s
   for (std::size_t i = 0; i < assembly.parts.size(); ++i) {
     const AssemblyPart& p = assembly.parts[i];
     const TDF_Label part = shapes->AddShape(p.shape, false);
-    SetName(part, labelOf ? labelOf(i) : p.name);
+    SetName(part, p.name);
     const Rgb rgb = PaletteRgb(p.colour);
     const Quantity_Color colour(rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0, Quantity_TOC_sRGB);
     colours->SetColor(part, colour, XCAFDoc_ColorGen);

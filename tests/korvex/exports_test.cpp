@@ -3,6 +3,7 @@
 // folder.
 #include <BRepBndLib.hxx>
 #include <BRepGProp.hxx>
+#include <BRep_Builder.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <Interface_Static.hxx>
@@ -12,6 +13,8 @@
 #include <TColStd_HSequenceOfExtendedString.hxx>
 #include <TDataStd_Name.hxx>
 #include <TDocStd_Document.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_Compound.hxx>
 #include <XCAFApp_Application.hxx>
 #include <XCAFDoc_ColorTool.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
@@ -139,6 +142,73 @@ TEST_F(ExportsTest, StepReadsBackWithSolidsColoursLayersAndNames) {
     const TopoDS_Shape shape = shapes->GetShape(instance);
     EXPECT_NEAR(shapes::Volume(shape), shapes::Volume(s->shape), 1e-12);
   }
+  XCAFApp_Application::GetApplication()->Close(xdoc);
+}
+
+// A solid of two pieces (a cut can leave one) is one part with both pieces, not an assembly of
+// them: its name, colour and layer stay with the pieces, and the drawing's assembly stays the one.
+TEST_F(ExportsTest, StepKeepsASolidOfTwoPiecesOnePart) {
+  std::int16_t pieces = 0;
+  cad->CreateLayer("PIECES", pieces);
+  TopoDS_Compound two;
+  BRep_Builder builder;
+  builder.MakeCompound(two);
+  for (const double x : {0.5, 0.6})
+    builder.Add(two, shapes::MakeBox(0.010, 0.010, 0.010, gp_Pnt(x, 0, 0), gp_Vec(1, 0, 0),
+                                     gp_Vec(0, 0, 1)));
+  const SolidPtr split = doc->AddSolid(two, pieces, 2);
+  AttributeData code;
+  code.className = "MOULD";
+  code.texts = {{"CODE", "Z99/ two pieces"}};
+  doc->AddRecord(*split, code);
+  const fs::path file = dir / "mould.step";
+  WriteStep(*doc, file);
+
+  Interface_Static::SetCVal("xstep.cascade.unit", "M");
+  STEPCAFControl_Reader reader;
+  reader.SetColorMode(true);
+  reader.SetLayerMode(true);
+  reader.SetNameMode(true);
+  ASSERT_EQ(reader.ReadFile(file.string().c_str()), IFSelect_RetDone);
+  Handle(TDocStd_Document) xdoc;
+  XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", xdoc);
+  ASSERT_TRUE(reader.Transfer(xdoc));
+  auto shapes = XCAFDoc_DocumentTool::ShapeTool(xdoc->Main());
+  auto colours = XCAFDoc_DocumentTool::ColorTool(xdoc->Main());
+  auto layers = XCAFDoc_DocumentTool::LayerTool(xdoc->Main());
+  TDF_LabelSequence roots, instances;
+  shapes->GetFreeShapes(roots);
+  ASSERT_EQ(roots.Length(), 1) << "one assembly";
+  shapes->GetComponents(roots.Value(1), instances);
+  ASSERT_EQ(instances.Length(), static_cast<int>(doc->SolidCount()));
+  TDF_Label part;
+  for (int i = 1; i <= instances.Length(); ++i) {
+    TDF_Label referred;
+    if (shapes->GetReferredShape(instances.Value(i), referred) &&
+        LabelName(referred) == "Z99/ two pieces")
+      part = referred;
+  }
+  ASSERT_FALSE(part.IsNull()) << "no part named after the solid's code";
+  EXPECT_FALSE(shapes->IsAssembly(part));
+  const TopoDS_Shape shape = shapes->GetShape(part);
+  int solids = 0;
+  for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next()) {
+    ++solids;
+    Quantity_Color colour;
+    EXPECT_TRUE(colours->GetColor(it.Current(), XCAFDoc_ColorSurf, colour) ||
+                colours->GetColor(part, XCAFDoc_ColorSurf, colour));
+    Standard_Real r, g, b;
+    colour.Values(r, g, b, Quantity_TOC_sRGB);
+    EXPECT_NEAR(g * 255, PaletteRgb(2).g, 1.0);
+    EXPECT_NEAR(r * 255, PaletteRgb(2).r, 1.0);
+    Handle(TColStd_HSequenceOfExtendedString) onLayers;
+    EXPECT_TRUE(layers->GetLayers(it.Current(), onLayers) || layers->GetLayers(part, onLayers));
+    ASSERT_FALSE(onLayers.IsNull());
+    ASSERT_EQ(onLayers->Length(), 1);
+    EXPECT_EQ(Text(onLayers->Value(1)), "PIECES");
+  }
+  EXPECT_EQ(solids, 2);
+  EXPECT_NEAR(shapes::Volume(shape), 2 * 1e-6, 1e-12);
   XCAFApp_Application::GetApplication()->Close(xdoc);
 }
 
