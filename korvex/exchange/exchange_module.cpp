@@ -5,6 +5,7 @@
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <IMeshTools_Parameters.hxx>
 
+#include "korvex/exchange/glb_writer.h"
 #include "korvex/exchange/xcaf_document.h"
 
 extern "C" __attribute__((visibility("default"))) void KORVEX_STEP_ENTRY(

@@ -1,7 +1,7 @@
-// The drawing's product structure (io/assembly.h) as an OCCT XCAF document, the common input of
-// the exchange module's STEP and glTF writers: one assembly holding every solid as a placed
-// instance of its part, each part label named by its CODE (else "solid <tag>"), with its palette
-// colour and its layer.
+// The drawing's product structure (io/assembly.h) as an OCCT XCAF document, the input of the
+// exchange module's STEP writer: one assembly holding every solid as a placed instance of its
+// part, each part label named by its CODE (else "solid <tag>"), with its palette colour and its
+// layer.
 #pragma once
 
 #include <TDocStd_Document.hxx>
@@ -30,10 +30,9 @@ struct XcafDocumentCloser {
   ~XcafDocumentCloser();
 };
 
-// The writers proper (io/assembly_writers.h says how they may run side by side).
+// The writer proper (io/assembly_writers.h says how it may run beside the glTF writer).
 namespace exchange {
 void WriteStep(const Assembly& assembly, const std::filesystem::path& file);
-void WriteGlb(const Assembly& assembly, const std::filesystem::path& file);
 }  // namespace exchange
 
 }  // namespace korvex
