@@ -277,5 +277,64 @@ TEST_F(AssemblyFilesTest, GlbNodesCarryTheInstanceNamesAndTheRecords) {
   EXPECT_EQ(issues.at("warnings"), 0) << issues.dump(1);
 }
 
+// Each node's triangles, placed by the node and turned back from glTF's Y up into the drawing's
+// Z up (x, y, z) = (X, -Z, Y), are its solid: the same box, within the chords' depth, and wound
+// outwards with the normals on the outer side, which the volume they enclose shows (a face left
+// facing inwards, the plate's hole among them, takes from it twice what it adds). Solids of one
+// part share one mesh.
+TEST_F(AssemblyFilesTest, GlbMeshesAreTheSolidsInPlaceFacingOutwards) {
+  const fs::path file = dir / "mould.glb";
+  WriteGlb(*doc, file);
+  const std::string bytes = FileBytes(file);
+  const auto gltf = GlbJson(bytes);
+  const auto placed = GlbChildTriangles(bytes, gltf);
+  const auto solids = doc->Solids();
+  ASSERT_EQ(placed.size(), solids.size());
+  const auto zUp = [](const std::array<double, 3>& p) {
+    return std::array<double, 3>{p[0], -p[2], p[1]};
+  };
+  for (std::size_t i = 0; i < solids.size(); ++i) {
+    SCOPED_TRACE("solid " + std::to_string(solids[i]->tag));
+    const auto& corners = placed[i].corners;
+    ASSERT_FALSE(corners.empty());
+    std::array<double, 6> box{1e9, 1e9, 1e9, -1e9, -1e9, -1e9};
+    double volume = 0;
+    int againstNormals = 0;
+    for (std::size_t c = 0; c + 2 < corners.size(); c += 3) {
+      const auto a = zUp(corners[c]), b = zUp(corners[c + 1]), d = zUp(corners[c + 2]);
+      for (const auto& p : {a, b, d})
+        for (int k = 0; k < 3; ++k) {
+          box[k] = std::min(box[k], p[k]);
+          box[k + 3] = std::max(box[k + 3], p[k]);
+        }
+      // a . (b x d) / 6: the signed volume of the tetrahedron on the origin.
+      const std::array<double, 3> cross{b[1] * d[2] - b[2] * d[1], b[2] * d[0] - b[0] * d[2],
+                                        b[0] * d[1] - b[1] * d[0]};
+      volume += (a[0] * cross[0] + a[1] * cross[1] + a[2] * cross[2]) / 6;
+      const std::array<double, 3> u{b[0] - a[0], b[1] - a[1], b[2] - a[2]},
+          v{d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+      const std::array<double, 3> m{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                                    u[0] * v[1] - u[1] * v[0]};
+      for (std::size_t k = c; k < c + 3; ++k) {
+        const auto n = zUp(placed[i].normals[k]);
+        EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1, 1e-6);
+        if (m[0] * n[0] + m[1] * n[1] + m[2] * n[2] <= 0) ++againstNormals;
+      }
+    }
+    EXPECT_EQ(againstNormals, 0);
+    const auto want = shapes::BoundingBox(solids[i]->shape);
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(box[k], want[k], 2e-4) << k;
+    // The chords of the pins' 6 mm shanks cut off under 2 % of them.
+    EXPECT_NEAR(volume, shapes::Volume(solids[i]->shape), 0.02 * shapes::Volume(solids[i]->shape));
+  }
+  const auto& root = gltf.at("nodes").at(gltf.at("scenes").at(0).at("nodes").at(0).get<int>());
+  std::set<int> pillarMeshes;
+  for (std::size_t i = 2; i < 6; ++i)
+    pillarMeshes.insert(
+        gltf.at("nodes").at(root.at("children").at(i).get<int>()).at("mesh").get<int>());
+  EXPECT_EQ(pillarMeshes.size(), 1u);
+  EXPECT_EQ(gltf.at("meshes").size(), 5u) << "two plates, one pillar, one screw, one solid";
+}
+
 }  // namespace
 }  // namespace korvex::test
