@@ -149,7 +149,10 @@ Json Document(const Assembly& assembly, const std::vector<GltfTriangles>& triang
                                       {"mode", 4}}})}});
   }
 
-  Json nodes = Json::array({{{"children", Json::array()}, {"name", rootName}}});
+  // glTF takes no empty list of children.
+  Json nodes = Json::array({Json::object()});
+  if (!assembly.instances.empty()) nodes[0]["children"] = Json::array();
+  nodes[0]["name"] = rootName;
   for (const AssemblyInstance& instance : assembly.instances) {
     Json node = Json::object();
     Place(node, instance.placement);

@@ -154,6 +154,17 @@ TEST_F(AssemblyTest, SolidsShareAPartOnlyWhenTheyAreTheSameThingMoved) {
   }
 }
 
+// A drawing without solids still makes a file that readers take: its root alone.
+TEST_F(AssemblyTest, GlbOfAnEmptyDrawingIsValid) {
+  const fs::path file = dir / "empty.glb";
+  WriteGlb(*doc, file);
+  const auto gltf = GlbJson(FileBytes(file));
+  EXPECT_EQ(gltf.at("nodes"), (nlohmann::json{{{"name", "empty"}}}));
+  const auto issues = GltfIssues(file, dir / "report.json");
+  EXPECT_EQ(issues.at("errors"), 0) << issues.dump(1);
+  EXPECT_EQ(issues.at("warnings"), 0) << issues.dump(1);
+}
+
 // A small mould: two plates of one code (different holes), four pins of one code, two screws of
 // one code on the other side, a solid without a record.
 class AssemblyFilesTest : public AssemblyTest {
