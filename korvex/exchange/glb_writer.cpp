@@ -54,19 +54,16 @@ gp_Trsf YUp(const gp_Trsf& placement) {
   return toYUp.Multiplied(placement).Multiplied(toYUp.Inverted());
 }
 
-// Adding 0 turns a negative zero into zero.
-Json Vector(double x, double y, double z) {
-  return Json::array({x + 0.0, y + 0.0, z + 0.0});
-}
-
 // Rotation and translation, each left out where it does nothing.
 void Place(Json& node, const gp_Trsf& placement) {
   const gp_Trsf trsf = YUp(placement);
+  const auto number = [](double v) { return v + 0.0; };  // no negative zeros
   const gp_Quaternion q = trsf.GetRotation();
   if (q.X() != 0 || q.Y() != 0 || q.Z() != 0)
-    node["rotation"] = Json::array({q.X() + 0.0, q.Y() + 0.0, q.Z() + 0.0, q.W() + 0.0});
+    node["rotation"] = Json::array({number(q.X()), number(q.Y()), number(q.Z()), number(q.W())});
   const gp_XYZ& t = trsf.TranslationPart();
-  if (t.X() != 0 || t.Y() != 0 || t.Z() != 0) node["translation"] = Vector(t.X(), t.Y(), t.Z());
+  if (t.X() != 0 || t.Y() != 0 || t.Z() != 0)
+    node["translation"] = Json::array({number(t.X()), number(t.Y()), number(t.Z())});
 }
 
 Json Extras(const AssemblyInstance& instance) {
@@ -80,20 +77,16 @@ Json Extras(const AssemblyInstance& instance) {
   return extras;
 }
 
-// The palette's sRGB as glTF's linear factors, as OCCT converts them.
+// The palette's sRGB as glTF's linear factors, converted (and kept in floats) as OCCT's viewer and
+// readers convert them.
 Json BaseColour(int colour) {
   const Rgb rgb = PaletteRgb(colour);
   const Quantity_Color linear(rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0, Quantity_TOC_sRGB);
-  const auto f = [](double v) { return static_cast<double>(static_cast<float>(v)); };
-  return Json::array({f(linear.Red()), f(linear.Green()), f(linear.Blue()), 1.0});
+  return Json::array({linear.Red(), linear.Green(), linear.Blue(), 1.0});
 }
 
 std::size_t PaddedTo4(std::size_t bytes) {
   return (bytes + 3) / 4 * 4;
-}
-
-std::size_t IndexBytes(const GltfTriangles& t) {
-  return t.TriangleCount() * 3 * (t.ShortIndices() ? 2 : 4);
 }
 
 // The JSON chunk; `binLength` receives the buffer's length.
@@ -102,7 +95,7 @@ Json Document(const Assembly& assembly, const std::vector<GltfTriangles>& triang
   std::size_t vertexBytes = 0, indexBytes = 0;
   for (const GltfTriangles& t : triangles) {
     vertexBytes += t.VertexCount() * 12;
-    indexBytes += PaddedTo4(IndexBytes(t));
+    indexBytes += PaddedTo4(t.IndexBytes());
   }
   binLength = 2 * vertexBytes + indexBytes;
 
@@ -139,7 +132,7 @@ Json Document(const Assembly& assembly, const std::vector<GltfTriangles>& triang
                          {"count", t.TriangleCount() * 3},
                          {"type", "SCALAR"}});
     vertexOffset += t.VertexCount() * 12;
-    indexOffset += PaddedTo4(IndexBytes(t));
+    indexOffset += PaddedTo4(t.IndexBytes());
     meshOf[i] = meshes.size();
     meshes.push_back(
         {{"name", assembly.parts[i].name},
@@ -222,8 +215,8 @@ void WriteFile(const Assembly& assembly, const std::filesystem::path& file,
     for (const GltfTriangles& t : triangles) t.WritePositions(out);
     for (const GltfTriangles& t : triangles) t.WriteNormals(out);
     for (const GltfTriangles& t : triangles) {
-      const std::size_t bytes = t.WriteIndices(out);
-      out.write("\0\0\0", static_cast<std::streamsize>(PaddedTo4(bytes) - bytes));
+      t.WriteIndices(out);
+      out.write("\0\0\0", static_cast<std::streamsize>(PaddedTo4(t.IndexBytes()) - t.IndexBytes()));
     }
   }
   if (!out.flush()) throw std::runtime_error(file.string() + ": cannot write the glTF file");

@@ -133,10 +133,10 @@ void GltfTriangles::WriteNormals(std::ostream& out) const {
   }
 }
 
-std::size_t GltfTriangles::WriteIndices(std::ostream& out) const {
+void GltfTriangles::WriteIndices(std::ostream& out) const {
   std::vector<std::uint16_t> shorts;
   std::vector<std::uint32_t> longs;
-  std::size_t base = 0, bytes = 0;
+  std::size_t base = 0;
   for (const Face& f : faces_) {
     gp_Trsf trsf;
     const Handle(Poly_Triangulation)& triangulation = TriangulationOf(f.face, trsf);
@@ -152,10 +152,8 @@ std::size_t GltfTriangles::WriteIndices(std::ostream& out) const {
       }
     WriteArray(out, shorts);
     WriteArray(out, longs);
-    bytes += shorts.size() * sizeof(std::uint16_t) + longs.size() * sizeof(std::uint32_t);
     base += static_cast<std::size_t>(triangulation->NbNodes());
   }
-  return bytes;
 }
 
 }  // namespace korvex::exchange

@@ -31,8 +31,9 @@ class GltfTriangles {
   // Little-endian floats, 12 bytes a vertex.
   void WritePositions(std::ostream& out) const;
   void WriteNormals(std::ostream& out) const;
-  // Three indices a triangle, 16 or 32 bits as ShortIndices() says; returns the bytes written.
-  std::size_t WriteIndices(std::ostream& out) const;
+  // Three indices a triangle, 16 or 32 bits as ShortIndices() says.
+  std::size_t IndexBytes() const { return triangles_ * 3 * (ShortIndices() ? 2 : 4); }
+  void WriteIndices(std::ostream& out) const;
 
  private:
   struct Face {

@@ -1,7 +1,11 @@
 // The drawing as a product structure: which solids share a part, that every instance put back at
 // its placement is its solid again, and the STEP and glTF files read back by OCCT's reader, by
 // FreeCAD and by the glTF validator as one assembly with the parts' names, descriptions and counts.
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRep_Builder.hxx>
+#include <Poly_Triangulation.hxx>
+#include <gp_Pln.hxx>
 
 #include <cstdio>
 #include <cstring>
@@ -15,6 +19,7 @@
 #include "exchange_readers.h"
 #include "host_fixture.h"
 #include "korvex/io/assembly.h"
+#include "korvex/io/assembly_writers.h"
 #include "korvex/io/outputs.h"
 
 namespace korvex::test {
@@ -163,6 +168,74 @@ TEST_F(AssemblyTest, GlbOfAnEmptyDrawingIsValid) {
   const auto issues = GltfIssues(file, dir / "report.json");
   EXPECT_EQ(issues.at("errors"), 0) << issues.dump(1);
   EXPECT_EQ(issues.at("warnings"), 0) << issues.dump(1);
+}
+
+// The unit square in the XY plane as one face meshed as an n x n grid of nodes, or as one
+// triangle (half of it) when n is 0.
+TopoDS_Face GridFace(int n) {
+  TopoDS_Face face = BRepBuilderAPI_MakeFace(gp_Pln(gp::XOY()), 0, 1, 0, 1).Face();
+  Handle(Poly_Triangulation) mesh;
+  if (n == 0) {
+    mesh = new Poly_Triangulation(3, 1, true);
+    for (int i = 0; i < 3; ++i) {
+      const gp_Pnt2d uv(i == 1, i == 2);
+      mesh->SetNode(i + 1, gp_Pnt(uv.X(), uv.Y(), 0));
+      mesh->SetUVNode(i + 1, uv);
+    }
+    mesh->SetTriangle(1, Poly_Triangle(1, 2, 3));
+  } else {
+    mesh = new Poly_Triangulation(n * n, 2 * (n - 1) * (n - 1), true);
+    const auto node = [n](int i, int j) { return j * n + i + 1; };
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        const gp_Pnt2d uv(i / (n - 1.0), j / (n - 1.0));
+        mesh->SetNode(node(i, j), gp_Pnt(uv.X(), uv.Y(), 0));
+        mesh->SetUVNode(node(i, j), uv);
+      }
+    int t = 0;
+    for (int j = 0; j + 1 < n; ++j)
+      for (int i = 0; i + 1 < n; ++i) {
+        mesh->SetTriangle(++t, Poly_Triangle(node(i, j), node(i + 1, j), node(i + 1, j + 1)));
+        mesh->SetTriangle(++t, Poly_Triangle(node(i, j), node(i + 1, j + 1), node(i, j + 1)));
+      }
+  }
+  BRep_Builder().UpdateFace(face, mesh);
+  return face;
+}
+
+// A part of more vertices than 16-bit indices can number takes 32-bit ones, after a part whose
+// 16-bit indices end off a 4-byte boundary (which the next part's must start on): the validator
+// finds every index in range and aligned, and the triangles cover the faces' areas (half a square
+// metre and a square metre), which indices numbered from the wrong vertex would not.
+TEST_F(AssemblyTest, GlbTakesPartsOfMoreVerticesThanShortIndicesNumber) {
+  Assembly assembly;
+  assembly.parts = {{GridFace(0), "half", "", 7, ""}, {GridFace(260), "grid", "", 7, ""}};
+  assembly.instances = {{0, gp_Trsf(), "half", 1, nullptr}, {1, gp_Trsf(), "grid", 2, nullptr}};
+  const fs::path file = dir / "big.glb";
+  WriteGlbAssembly(assembly, file);
+  const auto issues = GltfIssues(file, dir / "report.json");
+  EXPECT_EQ(issues.at("errors"), 0) << issues.dump(1);
+  EXPECT_EQ(issues.at("warnings"), 0) << issues.dump(1);
+  const std::string bytes = FileBytes(file);
+  const auto gltf = GlbJson(bytes);
+  std::vector<int> indexTypes;
+  for (const auto& mesh : gltf.at("meshes"))
+    indexTypes.push_back(gltf.at("accessors")
+                             .at(mesh.at("primitives").at(0).at("indices").get<int>())
+                             .at("componentType"));
+  EXPECT_EQ(indexTypes, (std::vector<int>{5123, 5125}));  // unsigned short, unsigned int
+  const auto placed = GlbChildTriangles(bytes, gltf);
+  ASSERT_EQ(placed.size(), 2u);
+  for (const auto& [triangles, area] : {std::pair{placed[0], 0.5}, {placed[1], 1.0}}) {
+    double sum = 0;
+    for (std::size_t c = 0; c + 2 < triangles.corners.size(); c += 3) {
+      const auto &a = triangles.corners[c], &b = triangles.corners[c + 1],
+                 &d = triangles.corners[c + 2];
+      // Seen from +Y (the drawing's +Z) the triangles turn anticlockwise in X and -Z.
+      sum += ((b[0] - a[0]) * (a[2] - d[2]) - (a[2] - b[2]) * (d[0] - a[0])) / 2;
+    }
+    EXPECT_NEAR(sum, area, 1e-9);
+  }
 }
 
 // A small mould: two plates of one code (different holes), four pins of one code, two screws of
