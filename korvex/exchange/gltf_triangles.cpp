@@ -12,6 +12,7 @@
 #include <TopoDS.hxx>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace korvex::exchange {

@@ -9,7 +9,7 @@
 #include <TopoDS_Shape.hxx>
 
 #include <array>
-#include <cstdint>
+#include <cstddef>
 #include <ostream>
 #include <vector>
 
