@@ -5,8 +5,8 @@
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <IMeshTools_Parameters.hxx>
 
+#include "korvex/exchange/glb_writer.h"
 #include "korvex/exchange/step_writer.h"
-#include "korvex/exchange/xcaf_document.h"
 
 extern "C" __attribute__((visibility("default"))) void KORVEX_STEP_ENTRY(
     const korvex::Assembly& assembly, const std::filesystem::path& file) {

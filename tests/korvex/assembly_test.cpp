@@ -1,7 +1,11 @@
 // The drawing as a product structure: which solids share a part, that every instance put back at
 // its placement is its solid again, and the STEP and glTF files read back by OCCT's reader, by
 // FreeCAD and by the glTF validator as one assembly with the parts' names, descriptions and counts.
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRep_Builder.hxx>
+#include <Poly_Triangulation.hxx>
+#include <gp_Pln.hxx>
 
 #include <cstdio>
 #include <cstring>
@@ -15,6 +19,7 @@
 #include "exchange_readers.h"
 #include "host_fixture.h"
 #include "korvex/io/assembly.h"
+#include "korvex/io/assembly_writers.h"
 #include "korvex/io/outputs.h"
 
 namespace korvex::test {
@@ -154,6 +159,85 @@ TEST_F(AssemblyTest, SolidsShareAPartOnlyWhenTheyAreTheSameThingMoved) {
   }
 }
 
+// A drawing without solids still makes a file that readers take: its root alone.
+TEST_F(AssemblyTest, GlbOfAnEmptyDrawingIsValid) {
+  const fs::path file = dir / "empty.glb";
+  WriteGlb(*doc, file);
+  const auto gltf = GlbJson(FileBytes(file));
+  EXPECT_EQ(gltf.at("nodes"), (nlohmann::json{{{"name", "empty"}}}));
+  const auto issues = GltfIssues(file, dir / "report.json");
+  EXPECT_EQ(issues.at("errors"), 0) << issues.dump(1);
+  EXPECT_EQ(issues.at("warnings"), 0) << issues.dump(1);
+}
+
+// The unit square in the XY plane as one face meshed as an n x n grid of nodes, or as one
+// triangle (half of it) when n is 0.
+TopoDS_Face GridFace(int n) {
+  TopoDS_Face face = BRepBuilderAPI_MakeFace(gp_Pln(gp::XOY()), 0, 1, 0, 1).Face();
+  Handle(Poly_Triangulation) mesh;
+  if (n == 0) {
+    mesh = new Poly_Triangulation(3, 1, true);
+    for (int i = 0; i < 3; ++i) {
+      const gp_Pnt2d uv(i == 1, i == 2);
+      mesh->SetNode(i + 1, gp_Pnt(uv.X(), uv.Y(), 0));
+      mesh->SetUVNode(i + 1, uv);
+    }
+    mesh->SetTriangle(1, Poly_Triangle(1, 2, 3));
+  } else {
+    mesh = new Poly_Triangulation(n * n, 2 * (n - 1) * (n - 1), true);
+    const auto node = [n](int i, int j) { return j * n + i + 1; };
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        const gp_Pnt2d uv(i / (n - 1.0), j / (n - 1.0));
+        mesh->SetNode(node(i, j), gp_Pnt(uv.X(), uv.Y(), 0));
+        mesh->SetUVNode(node(i, j), uv);
+      }
+    int t = 0;
+    for (int j = 0; j + 1 < n; ++j)
+      for (int i = 0; i + 1 < n; ++i) {
+        mesh->SetTriangle(++t, Poly_Triangle(node(i, j), node(i + 1, j), node(i + 1, j + 1)));
+        mesh->SetTriangle(++t, Poly_Triangle(node(i, j), node(i + 1, j + 1), node(i, j + 1)));
+      }
+  }
+  BRep_Builder().UpdateFace(face, mesh);
+  return face;
+}
+
+// A part of more vertices than 16-bit indices can number takes 32-bit ones, after a part whose
+// 16-bit indices end off a 4-byte boundary (which the next part's must start on): the validator
+// finds every index in range and aligned, and the triangles cover the faces' areas (half a square
+// metre and a square metre), which indices numbered from the wrong vertex would not.
+TEST_F(AssemblyTest, GlbTakesPartsOfMoreVerticesThanShortIndicesNumber) {
+  Assembly assembly;
+  assembly.parts = {{GridFace(0), "half", "", 7, ""}, {GridFace(260), "grid", "", 7, ""}};
+  assembly.instances = {{0, gp_Trsf(), "half", 1, nullptr}, {1, gp_Trsf(), "grid", 2, nullptr}};
+  const fs::path file = dir / "big.glb";
+  WriteGlbAssembly(assembly, file);
+  const auto issues = GltfIssues(file, dir / "report.json");
+  EXPECT_EQ(issues.at("errors"), 0) << issues.dump(1);
+  EXPECT_EQ(issues.at("warnings"), 0) << issues.dump(1);
+  const std::string bytes = FileBytes(file);
+  const auto gltf = GlbJson(bytes);
+  std::vector<int> indexTypes;
+  for (const auto& mesh : gltf.at("meshes"))
+    indexTypes.push_back(gltf.at("accessors")
+                             .at(mesh.at("primitives").at(0).at("indices").get<int>())
+                             .at("componentType"));
+  EXPECT_EQ(indexTypes, (std::vector<int>{5123, 5125}));  // unsigned short, unsigned int
+  const auto placed = GlbChildTriangles(bytes, gltf);
+  ASSERT_EQ(placed.size(), 2u);
+  for (const auto& [triangles, area] : {std::pair{placed[0], 0.5}, {placed[1], 1.0}}) {
+    double sum = 0;
+    for (std::size_t c = 0; c + 2 < triangles.corners.size(); c += 3) {
+      const auto &a = triangles.corners[c], &b = triangles.corners[c + 1],
+                 &d = triangles.corners[c + 2];
+      // Seen from +Y (the drawing's +Z) the triangles turn anticlockwise in X and -Z.
+      sum += ((b[0] - a[0]) * (a[2] - d[2]) - (a[2] - b[2]) * (d[0] - a[0])) / 2;
+    }
+    EXPECT_NEAR(sum, area, 1e-9);
+  }
+}
+
 // A small mould: two plates of one code (different holes), four pins of one code, two screws of
 // one code on the other side, a solid without a record.
 class AssemblyFilesTest : public AssemblyTest {
@@ -275,6 +359,65 @@ TEST_F(AssemblyFilesTest, GlbNodesCarryTheInstanceNamesAndTheRecords) {
   const auto issues = GltfIssues(file, dir / "report.json");
   EXPECT_EQ(issues.at("errors"), 0) << issues.dump(1);
   EXPECT_EQ(issues.at("warnings"), 0) << issues.dump(1);
+}
+
+// Each node's triangles, placed by the node and turned back from glTF's Y up into the drawing's
+// Z up (x, y, z) = (X, -Z, Y), are its solid: the same box, within the chords' depth, and wound
+// outwards with the normals on the outer side, which the volume they enclose shows (a face left
+// facing inwards, the plate's hole among them, takes from it twice what it adds). Solids of one
+// part share one mesh.
+TEST_F(AssemblyFilesTest, GlbMeshesAreTheSolidsInPlaceFacingOutwards) {
+  const fs::path file = dir / "mould.glb";
+  WriteGlb(*doc, file);
+  const std::string bytes = FileBytes(file);
+  const auto gltf = GlbJson(bytes);
+  const auto placed = GlbChildTriangles(bytes, gltf);
+  const auto solids = doc->Solids();
+  ASSERT_EQ(placed.size(), solids.size());
+  const auto zUp = [](const std::array<double, 3>& p) {
+    return std::array<double, 3>{p[0], -p[2], p[1]};
+  };
+  for (std::size_t i = 0; i < solids.size(); ++i) {
+    SCOPED_TRACE("solid " + std::to_string(solids[i]->tag));
+    const auto& corners = placed[i].corners;
+    ASSERT_FALSE(corners.empty());
+    std::array<double, 6> box{1e9, 1e9, 1e9, -1e9, -1e9, -1e9};
+    double volume = 0;
+    int againstNormals = 0;
+    for (std::size_t c = 0; c + 2 < corners.size(); c += 3) {
+      const auto a = zUp(corners[c]), b = zUp(corners[c + 1]), d = zUp(corners[c + 2]);
+      for (const auto& p : {a, b, d})
+        for (int k = 0; k < 3; ++k) {
+          box[k] = std::min(box[k], p[k]);
+          box[k + 3] = std::max(box[k + 3], p[k]);
+        }
+      // a . (b x d) / 6: the signed volume of the tetrahedron on the origin.
+      const std::array<double, 3> cross{b[1] * d[2] - b[2] * d[1], b[2] * d[0] - b[0] * d[2],
+                                        b[0] * d[1] - b[1] * d[0]};
+      volume += (a[0] * cross[0] + a[1] * cross[1] + a[2] * cross[2]) / 6;
+      const std::array<double, 3> u{b[0] - a[0], b[1] - a[1], b[2] - a[2]},
+          v{d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+      const std::array<double, 3> m{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                                    u[0] * v[1] - u[1] * v[0]};
+      for (std::size_t k = c; k < c + 3; ++k) {
+        const auto n = zUp(placed[i].normals[k]);
+        EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1, 1e-6);
+        if (m[0] * n[0] + m[1] * n[1] + m[2] * n[2] <= 0) ++againstNormals;
+      }
+    }
+    EXPECT_EQ(againstNormals, 0);
+    const auto want = shapes::BoundingBox(solids[i]->shape);
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(box[k], want[k], 2e-4) << k;
+    // The chords of the pins' 6 mm shanks cut off under 2 % of them.
+    EXPECT_NEAR(volume, shapes::Volume(solids[i]->shape), 0.02 * shapes::Volume(solids[i]->shape));
+  }
+  const auto& root = gltf.at("nodes").at(gltf.at("scenes").at(0).at("nodes").at(0).get<int>());
+  std::set<int> pillarMeshes;
+  for (std::size_t i = 2; i < 6; ++i)
+    pillarMeshes.insert(
+        gltf.at("nodes").at(root.at("children").at(i).get<int>()).at("mesh").get<int>());
+  EXPECT_EQ(pillarMeshes.size(), 1u);
+  EXPECT_EQ(gltf.at("meshes").size(), 5u) << "two plates, one pillar, one screw, one solid";
 }
 
 }  // namespace

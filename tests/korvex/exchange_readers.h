@@ -1,6 +1,6 @@
 // The real readers the exchange files are read back with: OCCT's STEP reader into an XCAF
 // document, FreeCAD's importer (freecad_tree.py) and the Khronos glTF validator
-// (gltf_validate.js), and the JSON chunk of a binary glTF file.
+// (gltf_validate.js), and the JSON chunk and the placed triangles of a binary glTF file.
 #pragma once
 
 #include <Interface_Static.hxx>
@@ -11,6 +11,7 @@
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -93,6 +94,81 @@ inline nlohmann::json GlbJson(const std::string& bytes) {
   if (bytes.size() < 20) throw std::runtime_error("not a binary glTF file");
   std::memcpy(&jsonLength, bytes.data() + 12, 4);
   return nlohmann::json::parse(bytes.substr(20, jsonLength));
+}
+
+// One node's mesh as the file places it, in the file's frame (Y up): three corners a triangle,
+// each with its vertex's normal.
+struct GlbTriangles {
+  std::vector<std::array<double, 3>> corners, normals;
+};
+
+// The meshes of the children of the scene's one root (which must not move them), each child
+// moved by its translation and rotation, in the order of the children. `bytes` is the whole
+// file, `gltf` its JSON chunk.
+inline std::vector<GlbTriangles> GlbChildTriangles(const std::string& bytes,
+                                                   const nlohmann::json& gltf) {
+  std::uint32_t jsonLength = 0;
+  std::memcpy(&jsonLength, bytes.data() + 12, 4);
+  const std::size_t bin = 20 + jsonLength + 8;
+  const auto values = [&](int index) {
+    const auto& accessor = gltf.at("accessors").at(index);
+    const auto& view = gltf.at("bufferViews").at(accessor.at("bufferView").get<int>());
+    const std::size_t start = bin + view.value("byteOffset", 0u) + accessor.value("byteOffset", 0u);
+    const std::size_t count =
+        accessor.at("count").get<std::size_t>() * (accessor.at("type") == "VEC3" ? 3 : 1);
+    std::vector<double> out;
+    for (std::size_t i = 0; i < count; ++i) {
+      const int type = accessor.at("componentType");
+      if (type == 5126) {
+        float v = 0;
+        std::memcpy(&v, bytes.data() + start + 4 * i, 4);
+        out.push_back(v);
+      } else if (type == 5125) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, bytes.data() + start + 4 * i, 4);
+        out.push_back(v);
+      } else {
+        std::uint16_t v = 0;
+        std::memcpy(&v, bytes.data() + start + 2 * i, 2);
+        out.push_back(v);
+      }
+    }
+    return out;
+  };
+  const auto& root = gltf.at("nodes").at(gltf.at("scenes").at(0).at("nodes").at(0).get<int>());
+  if (root.contains("matrix") || root.contains("rotation") || root.contains("translation"))
+    throw std::runtime_error("the root node moves its children");
+  std::vector<GlbTriangles> meshes;
+  for (const auto& child : root.at("children")) {
+    const auto& node = gltf.at("nodes").at(child.get<int>());
+    const std::vector<double> q = node.value("rotation", std::vector<double>{0, 0, 0, 1});
+    const std::vector<double> t = node.value("translation", std::vector<double>{0, 0, 0});
+    // v' = v + 2w (u x v) + 2 u x (u x v), u = (x, y, z) of the unit quaternion.
+    const auto rotate = [&](const double* v) {
+      const double c[3] = {q[1] * v[2] - q[2] * v[1], q[2] * v[0] - q[0] * v[2],
+                           q[0] * v[1] - q[1] * v[0]};
+      const double cc[3] = {q[1] * c[2] - q[2] * c[1], q[2] * c[0] - q[0] * c[2],
+                            q[0] * c[1] - q[1] * c[0]};
+      return std::array<double, 3>{v[0] + 2 * (q[3] * c[0] + cc[0]),
+                                   v[1] + 2 * (q[3] * c[1] + cc[1]),
+                                   v[2] + 2 * (q[3] * c[2] + cc[2])};
+    };
+    GlbTriangles placed;
+    for (const auto& primitive :
+         gltf.at("meshes").at(node.at("mesh").get<int>()).at("primitives")) {
+      const auto positions = values(primitive.at("attributes").at("POSITION"));
+      const auto normals = values(primitive.at("attributes").at("NORMAL"));
+      for (double index : values(primitive.at("indices"))) {
+        const auto i = static_cast<std::size_t>(index) * 3;
+        auto p = rotate(&positions.at(i));
+        for (int k = 0; k < 3; ++k) p[k] += t[k];
+        placed.corners.push_back(p);
+        placed.normals.push_back(rotate(&normals.at(i)));
+      }
+    }
+    meshes.push_back(std::move(placed));
+  }
+  return meshes;
 }
 
 inline std::string FileBytes(const std::filesystem::path& file) {
