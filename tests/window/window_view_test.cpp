@@ -301,13 +301,20 @@ double RedOnScreen(OcctView& view) {
 }
 
 // A frame drawn behind the caller reaches the screen, and the next use of the view waits for it:
-// a solid removed after it (its buffers freed on the GUI thread) leaves the next frame too.
+// a solid removed after it (its buffers freed on the GUI thread) leaves the next frame too. The
+// view is a small window of its own in the screen's corner, where the windows and dialogs of the
+// tests that share the X server do not cover it (what the screen shows is what the test reads).
 TEST(WindowPicture, FramesDrawnBehindReachTheScreenAndTheViewWaitsForThem) {
   SKIP_WITHOUT_DISPLAY();
-  WindowWithoutPlugins onScreen("korvex-window-behind-test");
-  MainWindow& window = *onScreen.window;
-  ASSERT_TRUE(WaitUntil([&] { return window.View()->FramesDrawn() > 0; }));
-  OcctView& view = *window.View();
+  OcctView view;
+  ASSERT_TRUE(view.CanRender()) << view.CannotRenderReason();
+  view.resize(320, 240);
+  const QRect screen = view.screen()->geometry();
+  view.move(screen.right() - 320, screen.bottom() - 240);
+  view.show();
+  view.raise();
+  ASSERT_TRUE(WaitUntil([&] { return view.FramesDrawn() > 0; }));
+  const double redBefore = RedOnScreen(view);  // the axis triad's red X
   Document doc;
   const SolidPtr box = doc.AddSolid(Box(0, 0.2), 0, 4);  // colour 4: red
 
@@ -318,14 +325,14 @@ TEST(WindowPicture, FramesDrawnBehindReachTheScreenAndTheViewWaitsForThem) {
   view.GetScene();  // waits for the frame
   EXPECT_FALSE(view.DrawingBehind());
   EXPECT_EQ(view.FramesDrawn(), before + 1);
-  EXPECT_GT(RedOnScreen(view), 0.1);
+  EXPECT_GT(RedOnScreen(view), redBefore + 0.1);
 
   doc.RemoveSolid(*box);
   view.GetScene().Sync(doc, {});
   view.RedrawNow();
   view.SetDrawingBehind(false);  // waits too
   EXPECT_EQ(view.FramesDrawn(), before + 2);
-  EXPECT_LT(RedOnScreen(view), 0.01) << "only the axis triad's red X is left";
+  EXPECT_LT(RedOnScreen(view), redBefore + 0.01);
   view.RedrawNow();
   EXPECT_EQ(view.FramesDrawn(), before + 3) << "drawn at once again";
 }
