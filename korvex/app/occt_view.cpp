@@ -182,12 +182,14 @@ void OcctView::RedrawNow() {
   lastFrameEnded_ = std::chrono::steady_clock::now();
 }
 
+const Handle(OpenGl_Context) & OcctView::GlContext() const {
+  return Handle(OpenGl_GraphicDriver)::DownCast(viewer_->Driver())->GetSharedContext();
+}
+
 void OcctView::FinishFrame() {
   // A software renderer would otherwise draw the frame on other threads while the caller goes
   // on, and what the frame cost would not be seen.
-  const Handle(OpenGl_GraphicDriver) driver =
-      Handle(OpenGl_GraphicDriver)::DownCast(viewer_->Driver());
-  const Handle(OpenGl_Context)& gl = driver->GetSharedContext();
+  const Handle(OpenGl_Context)& gl = GlContext();
   if (!gl.IsNull() && gl->MakeCurrent()) gl->core11fwd->glFinish();
 }
 
@@ -208,6 +210,7 @@ void OcctView::DrawBehind() {
     } catch (const Standard_Failure&) {
       // A frame that fails is drawn again by the next one; the command goes on.
     } catch (const std::exception&) {
+      // As above.
     }
     ReleaseCurrentGlContext(xDisplay_);
     lastFrameEnded_ = std::chrono::steady_clock::now();
@@ -219,9 +222,7 @@ void OcctView::TakeBackFrame() {
   if (!frameBehind_) return;
   drawing_->Wait();
   frameBehind_ = false;
-  const Handle(OpenGl_Context)& gl =
-      Handle(OpenGl_GraphicDriver)::DownCast(viewer_->Driver())->GetSharedContext();
-  if (!gl.IsNull()) gl->MakeCurrent();
+  if (const Handle(OpenGl_Context)& gl = GlContext(); !gl.IsNull()) gl->MakeCurrent();
 }
 
 void OcctView::handleViewRedraw(const Handle(AIS_InteractiveContext) & context,

@@ -14,6 +14,7 @@
 
 #include <AIS_InteractiveContext.hxx>
 #include <AIS_ViewController.hxx>
+#include <OpenGl_Context.hxx>
 #include <V3d_View.hxx>
 #include <V3d_Viewer.hxx>
 
@@ -87,6 +88,7 @@ class OcctView : public QWidget, protected AIS_ViewController {
   void DrawBehind();
   // Returns once the frame is on screen.
   void FinishFrame();
+  const Handle(OpenGl_Context) & GlContext() const;
   bool Mouse(QMouseEvent* event, bool move);
 
   std::string cannotRender_;
