@@ -8,7 +8,9 @@
 #include <TDataStd_Name.hxx>
 #include <TDocStd_Document.hxx>
 #include <XCAFApp_Application.hxx>
+#include <XCAFDoc_ColorTool.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_LayerTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 
 #include <array>
@@ -30,7 +32,8 @@ inline std::string LabelName(const TDF_Label& label) {
   return TCollection_AsciiString(name->Get(), '?').ToCString();
 }
 
-// A STEP file read as an application reads it, in metres, names kept; closed with the object.
+// A STEP file read as an application reads it, in metres, names, colours and layers kept; closed
+// with the object.
 class StepRead {
  public:
   explicit StepRead(const std::filesystem::path& file) {
@@ -38,18 +41,24 @@ class StepRead {
     // The translators' settings exist only once a reader or writer has been made: set after it.
     Interface_Static::SetCVal("xstep.cascade.unit", "M");
     reader.SetNameMode(true);
+    reader.SetColorMode(true);
+    reader.SetLayerMode(true);
     if (reader.ReadFile(file.string().c_str()) != IFSelect_RetDone)
       throw std::runtime_error(file.string() + ": OCCT cannot read it");
     XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", doc_);
     if (!reader.Transfer(doc_))
       throw std::runtime_error(file.string() + ": OCCT cannot transfer it");
     shapes = XCAFDoc_DocumentTool::ShapeTool(doc_->Main());
+    colours = XCAFDoc_DocumentTool::ColorTool(doc_->Main());
+    layers = XCAFDoc_DocumentTool::LayerTool(doc_->Main());
   }
   ~StepRead() { XCAFApp_Application::GetApplication()->Close(doc_); }
   StepRead(const StepRead&) = delete;
   StepRead& operator=(const StepRead&) = delete;
 
   Handle(XCAFDoc_ShapeTool) shapes;
+  Handle(XCAFDoc_ColorTool) colours;
+  Handle(XCAFDoc_LayerTool) layers;
 
  private:
   Handle(TDocStd_Document) doc_;

@@ -87,18 +87,10 @@ TEST_F(ExportsTest, StepReadsBackWithSolidsColoursLayersAndNames) {
   modeller->Translate(*Solids(modeller->LastSolid()), *Vector(1, 0, 0), 300 * kMm);
   const fs::path file = dir / "mould.step";
   WriteStep(*doc, file);
-  Interface_Static::SetCVal("xstep.cascade.unit", "M");
-  STEPCAFControl_Reader reader;
-  reader.SetColorMode(true);
-  reader.SetLayerMode(true);
-  reader.SetNameMode(true);
-  ASSERT_EQ(reader.ReadFile(file.string().c_str()), IFSelect_RetDone);
-  Handle(TDocStd_Document) xdoc;
-  XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", xdoc);
-  ASSERT_TRUE(reader.Transfer(xdoc));
-  auto shapes = XCAFDoc_DocumentTool::ShapeTool(xdoc->Main());
-  auto colours = XCAFDoc_DocumentTool::ColorTool(xdoc->Main());
-  auto layers = XCAFDoc_DocumentTool::LayerTool(xdoc->Main());
+  const StepRead read(file);
+  const auto& shapes = read.shapes;
+  const auto& colours = read.colours;
+  const auto& layers = read.layers;
   TDF_LabelSequence roots, instances;
   shapes->GetFreeShapes(roots);
   ASSERT_EQ(roots.Length(), 1) << "one assembly";
@@ -142,7 +134,6 @@ TEST_F(ExportsTest, StepReadsBackWithSolidsColoursLayersAndNames) {
     const TopoDS_Shape shape = shapes->GetShape(instance);
     EXPECT_NEAR(shapes::Volume(shape), shapes::Volume(s->shape), 1e-12);
   }
-  XCAFApp_Application::GetApplication()->Close(xdoc);
 }
 
 // A solid of two pieces (a cut can leave one) is one part with both pieces, not an assembly of
@@ -164,18 +155,10 @@ TEST_F(ExportsTest, StepKeepsASolidOfTwoPiecesOnePart) {
   const fs::path file = dir / "mould.step";
   WriteStep(*doc, file);
 
-  Interface_Static::SetCVal("xstep.cascade.unit", "M");
-  STEPCAFControl_Reader reader;
-  reader.SetColorMode(true);
-  reader.SetLayerMode(true);
-  reader.SetNameMode(true);
-  ASSERT_EQ(reader.ReadFile(file.string().c_str()), IFSelect_RetDone);
-  Handle(TDocStd_Document) xdoc;
-  XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", xdoc);
-  ASSERT_TRUE(reader.Transfer(xdoc));
-  auto shapes = XCAFDoc_DocumentTool::ShapeTool(xdoc->Main());
-  auto colours = XCAFDoc_DocumentTool::ColorTool(xdoc->Main());
-  auto layers = XCAFDoc_DocumentTool::LayerTool(xdoc->Main());
+  const StepRead read(file);
+  const auto& shapes = read.shapes;
+  const auto& colours = read.colours;
+  const auto& layers = read.layers;
   TDF_LabelSequence roots, instances;
   shapes->GetFreeShapes(roots);
   ASSERT_EQ(roots.Length(), 1) << "one assembly";
@@ -209,7 +192,6 @@ TEST_F(ExportsTest, StepKeepsASolidOfTwoPiecesOnePart) {
   }
   EXPECT_EQ(solids, 2);
   EXPECT_NEAR(shapes::Volume(shape), 2 * 1e-6, 1e-12);
-  XCAFApp_Application::GetApplication()->Close(xdoc);
 }
 
 // A session that exports again, or a server that exports many drawings, must not number the
