@@ -13,7 +13,7 @@
 #include <exception>
 
 #include "korvex/host/document.h"
-#include "korvex/host/palette.h"
+#include "korvex/host/palette_colour.h"
 #include "korvex/host/parallel.h"
 
 namespace korvex::app {
@@ -22,8 +22,7 @@ Scene::Scene(Handle(AIS_InteractiveContext) context) : context_(std::move(contex
 
 Handle(AIS_Shape) Scene::MakePresentation(const TopoDS_Shape& shape, int colour) const {
   Handle(AIS_Shape) ais = new AIS_Shape(shape);
-  const Rgb rgb = PaletteRgb(colour);
-  ais->SetColor(Quantity_Color(rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0, Quantity_TOC_sRGB));
+  ais->SetColor(PaletteColour(colour));
   // After SetColor: the shape's own drawer, not the context default, decides the face edges.
   ais->Attributes()->SetFaceBoundaryDraw(true);
   ais->Attributes()->SetFaceBoundaryAspect(

@@ -21,7 +21,7 @@
 
 #include "korvex/exchange/gltf_triangles.h"
 #include "korvex/host/document.h"
-#include "korvex/host/palette.h"
+#include "korvex/host/palette_colour.h"
 #include "korvex/io/file_write.h"
 
 namespace korvex {
@@ -80,8 +80,7 @@ Json Extras(const AssemblyInstance& instance) {
 // The palette's sRGB as glTF's linear factors, converted (and kept in floats) as OCCT's viewer and
 // readers convert them.
 Json BaseColour(int colour) {
-  const Rgb rgb = PaletteRgb(colour);
-  const Quantity_Color linear(rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0, Quantity_TOC_sRGB);
+  const Quantity_Color linear = PaletteColour(colour);
   return Json::array({linear.Red(), linear.Green(), linear.Blue(), 1.0});
 }
 

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "korvex/host/palette.h"
+#include "korvex/host/palette_colour.h"
 
 namespace korvex::exchange {
 namespace {
@@ -78,9 +78,8 @@ void AddColours(const Handle(StepData_StepModel) & model, STEPConstruct_Styles& 
   STEPConstruct_DataMapOfPointTransient rgb;
   for (std::size_t i = 0; i < assembly.parts.size(); ++i) {
     const AssemblyPart& part = assembly.parts[i];
-    const Rgb c = PaletteRgb(part.colour);
-    const Handle(StepVisual_Colour) colour = STEPConstruct_Styles::EncodeColor(
-        Quantity_Color(c.r / 255.0, c.g / 255.0, c.b / 255.0, Quantity_TOC_sRGB), predefined, rgb);
+    const Handle(StepVisual_Colour) colour =
+        STEPConstruct_Styles::EncodeColor(PaletteColour(part.colour), predefined, rgb);
     styles.ClearStyles();
     for (const Handle(StepRepr_RepresentationItem) & item : items[i])
       styles.AddStyle(item, styles.MakeColorPSA(item, colour, colour, nullptr, 0.0), nullptr);

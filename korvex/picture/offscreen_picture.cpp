@@ -16,7 +16,7 @@
 #include <mutex>
 
 #include "korvex/host/document.h"
-#include "korvex/host/palette.h"
+#include "korvex/host/palette_colour.h"
 #include "korvex/io/file_write.h"
 #include "korvex/picture/picture_module.h"
 
@@ -60,9 +60,7 @@ void Render(const Document& doc, const std::filesystem::path& file, const Pictur
     view->SetProj(V3d_XposYnegZpos);
     for (const SolidPtr& s : doc.Solids()) {
       Handle(AIS_Shape) shape = new AIS_Shape(s->shape);
-      const Rgb rgb = PaletteRgb(s->colour);
-      shape->SetColor(
-          Quantity_Color(rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0, Quantity_TOC_sRGB));
+      shape->SetColor(PaletteColour(s->colour));
       shape->Attributes()->SetFaceBoundaryDraw(true);
       shape->Attributes()->SetFaceBoundaryAspect(
           new Prs3d_LineAspect(Quantity_Color(0, 0, 0, Quantity_TOC_RGB), Aspect_TOL_SOLID, 1.0));

@@ -265,13 +265,11 @@ TEST_F(AssemblyFilesTest, StepReadsBackAsOneAssemblyOfNamedPlacedParts) {
   WriteStep(*doc, file);
   const StepRead read(file);
   const auto& shapes = read.shapes;
-  TDF_LabelSequence roots;
-  shapes->GetFreeShapes(roots);
+  const TDF_LabelSequence& roots = read.roots;
   ASSERT_EQ(roots.Length(), 1);
   EXPECT_TRUE(shapes->IsAssembly(roots.Value(1)));
   EXPECT_EQ(LabelName(roots.Value(1)), "mould");
-  TDF_LabelSequence components;
-  shapes->GetComponents(roots.Value(1), components);
+  const TDF_LabelSequence components = read.Components(roots.Value(1));
   ASSERT_EQ(components.Length(), static_cast<int>(doc->SolidCount()));
   std::map<std::string, int> instancesOf;
   std::set<int> partLabels;

@@ -5,6 +5,7 @@
 
 #include <Interface_Static.hxx>
 #include <STEPCAFControl_Reader.hxx>
+#include <TDF_LabelSequence.hxx>
 #include <TDataStd_Name.hxx>
 #include <TDocStd_Document.hxx>
 #include <XCAFApp_Application.hxx>
@@ -51,6 +52,7 @@ class StepRead {
     shapes = XCAFDoc_DocumentTool::ShapeTool(doc_->Main());
     colours = XCAFDoc_DocumentTool::ColorTool(doc_->Main());
     layers = XCAFDoc_DocumentTool::LayerTool(doc_->Main());
+    shapes->GetFreeShapes(roots);
   }
   ~StepRead() { XCAFApp_Application::GetApplication()->Close(doc_); }
   StepRead(const StepRead&) = delete;
@@ -59,6 +61,13 @@ class StepRead {
   Handle(XCAFDoc_ShapeTool) shapes;
   Handle(XCAFDoc_ColorTool) colours;
   Handle(XCAFDoc_LayerTool) layers;
+  TDF_LabelSequence roots;  // the file's free shapes (its assembly)
+
+  TDF_LabelSequence Components(const TDF_Label& assembly) const {
+    TDF_LabelSequence components;
+    shapes->GetComponents(assembly, components);
+    return components;
+  }
 
  private:
   Handle(TDocStd_Document) doc_;

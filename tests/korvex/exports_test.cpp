@@ -91,10 +91,8 @@ TEST_F(ExportsTest, StepReadsBackWithSolidsColoursLayersAndNames) {
   const auto& shapes = read.shapes;
   const auto& colours = read.colours;
   const auto& layers = read.layers;
-  TDF_LabelSequence roots, instances;
-  shapes->GetFreeShapes(roots);
-  ASSERT_EQ(roots.Length(), 1) << "one assembly";
-  shapes->GetComponents(roots.Value(1), instances);
+  ASSERT_EQ(read.roots.Length(), 1) << "one assembly";
+  const TDF_LabelSequence instances = read.Components(read.roots.Value(1));
   ASSERT_EQ(instances.Length(), 5);
   // Instances come back in any order: each solid is found by its placed box; its style is its
   // part's.
@@ -159,10 +157,8 @@ TEST_F(ExportsTest, StepKeepsASolidOfTwoPiecesOnePart) {
   const auto& shapes = read.shapes;
   const auto& colours = read.colours;
   const auto& layers = read.layers;
-  TDF_LabelSequence roots, instances;
-  shapes->GetFreeShapes(roots);
-  ASSERT_EQ(roots.Length(), 1) << "one assembly";
-  shapes->GetComponents(roots.Value(1), instances);
+  ASSERT_EQ(read.roots.Length(), 1) << "one assembly";
+  const TDF_LabelSequence instances = read.Components(read.roots.Value(1));
   ASSERT_EQ(instances.Length(), static_cast<int>(doc->SolidCount()));
   TDF_Label part;
   for (int i = 1; i <= instances.Length(); ++i) {

@@ -99,13 +99,11 @@ class MouldExchangeOfType : public ::testing::TestWithParam<int> {
 TEST_P(MouldExchangeOfType, OcctReadsTheTreeAndEverySolidInPlace) {
   const StepRead read(out / "mould.step");
   const auto& shapes = read.shapes;
-  TDF_LabelSequence roots;
-  shapes->GetFreeShapes(roots);
+  const TDF_LabelSequence& roots = read.roots;
   ASSERT_EQ(roots.Length(), 1);
   ASSERT_TRUE(shapes->IsAssembly(roots.Value(1)));
   EXPECT_EQ(LabelName(roots.Value(1)), "mould");
-  TDF_LabelSequence components;
-  shapes->GetComponents(roots.Value(1), components);
+  const TDF_LabelSequence components = read.Components(roots.Value(1));
   ASSERT_EQ(components.Length(), static_cast<int>(expected.solids.size()));
 
   std::map<std::string, const nlohmann::json*> solidNamed;
