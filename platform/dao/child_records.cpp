@@ -26,7 +26,8 @@ std::string Framed(RecordKind kind, std::uint32_t index, const std::string& payl
   Put(out, static_cast<char>(kind));
   Put(out, index);
   Put<std::uint64_t>(out, payload.size());
-  return out + payload;
+  out.append(payload);
+  return out;
 }
 
 class Reader {
@@ -42,9 +43,9 @@ class Reader {
   }
   bool GetText(std::string& text) {
     std::uint64_t size = 0;
-    if (!Get(size) || size > bytes_.size()) return false;
-    text.assign(bytes_.data(), size);
-    bytes_.remove_prefix(size);
+    std::string_view bytes;
+    if (!Get(size) || !GetBytes(size, bytes)) return false;
+    text.assign(bytes);
     return true;
   }
   bool GetBytes(std::uint64_t size, std::string_view& out) {

@@ -10,9 +10,8 @@ std::shared_ptr<Recordset> FileDatabase::OpenRecordset(std::string_view table, i
   if (kind != kSnapshot)
     throw Error("only snapshot recordsets (kind 4) can be opened, not kind " + std::to_string(kind),
                 file_, std::string(table));
-  for (const std::string& name : tables_) {
-    if (SameName(name, table)) return MakeSnapshot(ReadTable(name), file_);
-  }
+  for (std::size_t i = 0; i < tables_.size(); ++i)
+    if (SameName(tables_[i], table)) return MakeSnapshot(ReadTable(i, tables_[i]), file_);
   throw Error("the file has no such table", file_, std::string(table));
 }
 

@@ -22,9 +22,10 @@ class FileDatabase : public Database {
  protected:
   explicit FileDatabase(std::string file) : file_(std::move(file)) {}
   void SetTables(std::vector<std::string> tables) { tables_ = std::move(tables); }
-  // `name` is a table of TableNames(), spelt as the file spells it. A back end may hand the same
-  // rows to every snapshot of the table.
-  virtual std::shared_ptr<const TableData> ReadTable(const std::string& name) = 0;
+  // Table `index` of TableNames(), `name` as the file spells it; only called while the file is
+  // open. A back end may hand the same rows to every snapshot of the table.
+  virtual std::shared_ptr<const TableData> ReadTable(std::size_t index,
+                                                     const std::string& name) = 0;
   virtual void CloseFile() = 0;
   const std::string& File() const { return file_; }
 

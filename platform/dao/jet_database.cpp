@@ -177,19 +177,19 @@ class JetRows {
       ++next;
     }
 
-    std::string why = child.Failure(limits);
-    if (!why.empty())
-      why = "the Jet library " + why;
-    else if (child.exitCode != 0)
-      why = "the Jet reader failed: " + Trimmed(child.result);
-    else
-      why = "the Jet reader ended early";
+    const auto why = [&] {
+      const std::string failure = child.Failure(limits);
+      if (!failure.empty()) return "the Jet library " + failure;
+      if (child.exitCode != 0) return "the Jet reader failed: " + Trimmed(child.result);
+      return std::string("the Jet reader ended early");
+    };
     if (!listed_) {
-      fileError_ = error("the file cannot be read: " + why + " reading its list of tables", {}, {});
+      fileError_ =
+          error("the file cannot be read: " + why() + " reading its list of tables", {}, {});
       listed_ = true;
     } else if (next < tables_.size() && !results_[next]) {
       results_[next] =
-          Result{nullptr, error("the table cannot be read: " + why, tables_[next], {})};
+          Result{nullptr, error("the table cannot be read: " + why(), tables_[next], {})};
     }
   }
 
@@ -250,12 +250,8 @@ class JetDatabase final : public FileDatabase {
   }
 
  protected:
-  std::shared_ptr<const TableData> ReadTable(const std::string& name) override {
-    if (!rows_) throw Error("the database has been closed", File(), name);
-    const std::vector<std::string> tables = TableNames();
-    for (std::size_t i = 0; i < tables.size(); ++i)
-      if (tables[i] == name) return rows_->Table(i);
-    throw Error("the file has no such table", File(), name);
+  std::shared_ptr<const TableData> ReadTable(std::size_t index, const std::string&) override {
+    return rows_->Table(index);
   }
 
   void CloseFile() override { rows_.reset(); }

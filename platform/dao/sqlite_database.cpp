@@ -86,8 +86,7 @@ class SqliteDatabase final : public FileDatabase {
   ~SqliteDatabase() override { sqlite3_close(db_); }
 
  protected:
-  std::shared_ptr<const TableData> ReadTable(const std::string& name) override {
-    if (!db_) throw Error("the database has been closed", File(), name);
+  std::shared_ptr<const TableData> ReadTable(std::size_t, const std::string& name) override {
     TableData table;
     table.name = name;
     {

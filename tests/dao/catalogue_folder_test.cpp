@@ -119,21 +119,22 @@ TEST_F(CatalogueFolderTest, TheEngineReadsTheChosenFileAndToolsTheFileNamed) {
 
 TEST(CheckCommand, ChecksAFolderAndNamesOneWithoutTheCatalogue) {
   test::TempDir dir;
-  auto run = [](const std::string& args, std::string& out) {
-    const auto outcome =
-        korvex::test::RunShellCommand(std::string(KORVEX_PROGRAM) + " catalogue " + args + " 2>&1");
-    out = outcome.out;
-    return outcome.status;
+  const auto check = [](const std::string& folder) {
+    return korvex::test::RunShellCommand(std::string(KORVEX_PROGRAM) + " catalogue check " +
+                                         folder + " 2>&1");
   };
-  std::string out;
-  EXPECT_EQ(run("check " + kShipped.string(), out), 0) << out;
-  EXPECT_NE(out.find(kShipped.string() + ": 0 failures"), std::string::npos) << out.substr(0, 500);
-  EXPECT_EQ(run("check " + dir.Path().string(), out), 1);
-  EXPECT_NE(out.find(dir.Path().string() + " holds neither Hasco.mdb nor Hasco.sqlite"),
+  const auto shipped = check(kShipped.string());
+  EXPECT_EQ(shipped.status, 0) << shipped.out;
+  EXPECT_NE(shipped.out.find(kShipped.string() + ": 0 failures"), std::string::npos)
+      << shipped.out.substr(0, 500);
+  const auto empty = check(dir.Path().string());
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_NE(empty.out.find(dir.Path().string() + " holds neither Hasco.mdb nor Hasco.sqlite"),
             std::string::npos)
-      << out;
-  EXPECT_EQ(run("check " + (dir / "gone"), out), 1);
-  EXPECT_NE(out.find("no such folder"), std::string::npos) << out;
+      << empty.out;
+  const auto gone = check(dir / "gone");
+  EXPECT_EQ(gone.status, 1);
+  EXPECT_NE(gone.out.find("no such folder"), std::string::npos) << gone.out;
 }
 
 }  // namespace

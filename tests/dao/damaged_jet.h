@@ -9,13 +9,14 @@
 #include <iterator>
 #include <string>
 
+#include "tests/common/file_bytes.h"
+
 namespace dao::test {
 
 inline const std::string kNwind = std::string(FENDREL_SHARED_DIR) + "/fixtures/jet/nwind.mdb";
 
 inline void WriteFloodingCopy(const std::filesystem::path& to) {
-  std::ifstream in(kNwind, std::ios::binary);
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string bytes = korvex::test::FileBytes(kNwind);
   constexpr std::size_t kPage = 2048, kCataloguePage = 736;
   for (std::size_t i = 0; i < 14; ++i)
     bytes.at(kCataloguePage * kPage + 2 + i) = static_cast<char>((i * 37 + 11) & 0xff);

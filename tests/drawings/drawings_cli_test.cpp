@@ -13,6 +13,7 @@
 
 #include "korvex/host/document.h"
 #include "korvex/modeller/shapes.h"
+#include "tests/common/file_bytes.h"
 #include "tests/common/shell_command.h"
 
 namespace korvex::drawings {
@@ -227,9 +228,7 @@ TEST_F(DrawingsCommand, LinksPlantedAtTheSheetsAreNeverFollowed) {
     const Outcome run = Korvex("drawings " + drawing.string() + " --out " + out.string() +
                                " --format dxf,pdf --only K20");
     EXPECT_EQ(run.status, c.status) << run.out;
-    std::ifstream in(victim);
-    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(kept, "keep me");
+    EXPECT_EQ(test::FileBytes(victim), "keep me");
     EXPECT_TRUE(fs::is_symlink(out / c.planted));
   }
 }

@@ -10,6 +10,7 @@
 
 #include "host_fixture.h"
 #include "korvex/io/outputs.h"
+#include "tests/common/file_bytes.h"
 #include "tests/common/shell_command.h"
 #include "tests/dao/damaged_jet.h"
 
@@ -236,8 +237,7 @@ TEST_F(CliTest, CatalogueCheckOfAFloodingJetFileFailsNamingIt) {
               std::string::npos)
         << run.out;
     EXPECT_LT(run.out.size(), 1024u) << run.out.substr(0, 1024);
-    std::ifstream in(errors);
-    const std::string said{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string said = FileBytes(errors);
     EXPECT_EQ(said.find("Warning: mdb_") != std::string::npos, c.warnings) << said.substr(0, 200);
     EXPECT_LT(said.size(), std::size_t(1) << 20);
   }

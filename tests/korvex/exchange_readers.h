@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/file_bytes.h"
+
 namespace korvex::test {
 
 inline std::string LabelName(const TDF_Label& label) {
@@ -187,11 +189,6 @@ inline std::vector<GlbTriangles> GlbChildTriangles(const std::string& bytes,
     meshes.push_back(std::move(placed));
   }
   return meshes;
-}
-
-inline std::string FileBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace korvex::test

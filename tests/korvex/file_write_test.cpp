@@ -11,15 +11,14 @@
 #include <set>
 #include <stdexcept>
 
+#include "tests/common/file_bytes.h"
+
 namespace korvex {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::FileBytes;
 
 void Write(const fs::path& file, const std::string& text) {
   std::ofstream(file) << text;
@@ -81,7 +80,7 @@ TEST_F(FileWriteTest, RefusesTargetsThatAreNotRegularFiles) {
     const auto namesBefore = Names(dir);
     EXPECT_THROW(WriteFileAtomically(target, "new"), std::runtime_error);
     EXPECT_EQ(fs::symlink_status(target).type(), before);
-    EXPECT_EQ(Read(dir / "victim"), "precious");
+    EXPECT_EQ(FileBytes(dir / "victim"), "precious");
     EXPECT_FALSE(fs::exists(dir / "absent"));
     EXPECT_EQ(Names(dir), namesBefore);
   }
@@ -98,7 +97,7 @@ TEST_F(FileWriteTest, KeepsTheModeOfTheFileItReplaces) {
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, mode);
-    EXPECT_EQ(Read(file), "new");
+    EXPECT_EQ(FileBytes(file), "new");
   }
   // A new file gets the mode the user's umask gives any new file.
   const mode_t mask = ::umask(022);
@@ -122,17 +121,17 @@ TEST_F(FileWriteTest, LeavesNoTemporaryWhetherTheWriterSucceedsOrFails) {
   EXPECT_THROW(ReplaceFileAtomically(dir / "mould.glb", writeWithSideFile(true)),
                std::runtime_error);
   EXPECT_EQ(Names(dir), std::set<std::string>{"mould.glb"});
-  EXPECT_EQ(Read(dir / "mould.glb"), "old");
+  EXPECT_EQ(FileBytes(dir / "mould.glb"), "old");
 
   ReplaceFileAtomically(dir / "mould.glb", writeWithSideFile(false));
   EXPECT_EQ(Names(dir), std::set<std::string>{"mould.glb"});
-  EXPECT_EQ(Read(dir / "mould.glb"), "new");
+  EXPECT_EQ(FileBytes(dir / "mould.glb"), "new");
 
   // A writer that produces nothing fails the save instead of leaving an empty file.
   EXPECT_THROW(ReplaceFileAtomically(dir / "mould.glb", [](const fs::path&) {}),
                std::runtime_error);
   EXPECT_EQ(Names(dir), std::set<std::string>{"mould.glb"});
-  EXPECT_EQ(Read(dir / "mould.glb"), "new");
+  EXPECT_EQ(FileBytes(dir / "mould.glb"), "new");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/dao/dao.h"
 #include "platform/dao/sqlite_writer.h"
 #include "platform/dao/table_data.h"
+#include "tests/common/file_bytes.h"
 #include "tests/dao/damaged_jet.h"
 #include "tests/korvex/mould_run.h"
 
@@ -168,8 +169,7 @@ TEST(ChosenCatalogue, AFolderWithoutTheCatalogueStopsTheCommandNamingIt) {
   fs::create_directories(run.Work() / "empty");
   run.env += "KORVEX_CATALOGUE=" + Quoted(run.Work() / "empty") + " ";
   const fs::path out = run.Work() / "out";
-  run.Run("build --type 1 --size " + std::string(kMouldSize) + " --no-picture --out " +
-          Quoted(out));
+  run.TryBuild(1, out);
   // The message box of the run, in its transcript or on the command's output.
   std::string said;
   for (const fs::path& file : {out / "transcript.txt", run.Work() / "log.txt"}) {
@@ -210,12 +210,8 @@ TEST(ChosenCatalogue, AJetFileThePlugInCannotUseStopsTheCommandNamingIt) {
     fs::copy_file(kBin / "DB" / "rule.sqlite", folder / "rule.sqlite");
     run.env += "KORVEX_CATALOGUE=" + Quoted(folder) + " ";
     const fs::path out = run.Work() / "out";
-    EXPECT_NE(run.Run("build --type 1 --size " + std::string(kMouldSize) + " --no-picture --out " +
-                      Quoted(out)),
-              0);
-    std::ifstream transcript(out / "transcript.txt");
-    const std::string box{std::istreambuf_iterator<char>(transcript),
-                          std::istreambuf_iterator<char>()};
+    EXPECT_NE(run.TryBuild(1, out), 0);
+    const std::string box = FileBytes(out / "transcript.txt");
     EXPECT_NE(
         box.find("# message [] The command stopped:\\n" + (folder / "Hasco.mdb").string() + c.says),
         std::string::npos)

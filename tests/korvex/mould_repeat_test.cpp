@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "exchange_readers.h"
 #include "export_masks.h"
 #include "mould_run.h"
+#include "tests/common/file_bytes.h"
 
 namespace korvex::test {
 namespace {

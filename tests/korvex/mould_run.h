@@ -44,13 +44,15 @@ class MouldRun {
         (env + Quoted(KORVEX_PROGRAM) + " " + args + " >>" + Quoted(work_ / "log.txt") + " 2>&1")
             .c_str());
   }
+  // Builds a mould of `type` into `out`; the command's exit status.
+  int TryBuild(int type, const std::filesystem::path& out) const {
+    return Run("build --type " + std::to_string(type) + " --size " + kMouldSize +
+               " --no-picture --out " + Quoted(out));
+  }
   // Builds a mould of `type` into `folder` (under the run's own) and returns that folder.
   std::filesystem::path Build(int type, const std::string& folder = "out") const {
     const std::filesystem::path out = work_ / folder;
-    EXPECT_EQ(Run("build --type " + std::to_string(type) + " --size " + kMouldSize +
-                  " --no-picture --out " + Quoted(out)),
-              0)
-        << "see " << work_ / "log.txt";
+    EXPECT_EQ(TryBuild(type, out), 0) << "see " << work_ / "log.txt";
     return out;
   }
   const std::filesystem::path& Work() const { return work_; }

@@ -15,12 +15,14 @@
 
 #include "child_process.h"
 #include "raw_client.h"
+#include "tests/common/file_bytes.h"
 #include "tests/common/shell_command.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using korvex::test::FileBytes;
 using Outcome = korvex::test::ShellOutcome;
 
 class EditCliTest : public ::testing::Test {
@@ -45,10 +47,6 @@ class EditCliTest : public ::testing::Test {
     nlohmann::json j;
     std::ifstream(file) >> j;
     return j;
-  }
-  static std::string Bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   // The dump without the tags.
   static nlohmann::json Untagged(const std::string& dir) {
@@ -92,9 +90,8 @@ TEST_F(EditCliTest, EachEditGivesTheDrawingOfAFreshBuildWithTheSameAnswers) {
     const nlohmann::json drawing = Read(work / edited / "drawing.kxd");
     ASSERT_EQ(drawing["runs"].size(), 1u);
     EXPECT_EQ(drawing["runs"][0]["tags"].size(), drawing["solids"].size());
-    std::ifstream transcript(work / edited / "transcript.txt");
     EXPECT_EQ(drawing["runs"][0]["transcript"].get<std::string>(),
-              std::string(std::istreambuf_iterator<char>(transcript), {}));
+              FileBytes(work / edited / "transcript.txt"));
     EXPECT_GT(drawing["runs"][0]["tags"][0].get<int>(), Read(base)["nextTag"].get<int>() - 1)
         << "new solids get new tags";
   }
@@ -157,13 +154,13 @@ TEST_F(EditCliTest, AnEditThatDoesNotFitStopsAndNamesTheChoice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string out = std::string("bad-") + c.name;
-    const std::string before = Bytes(c.file);
+    const std::string before = FileBytes(c.file);
     const Outcome run =
         Korvex("edit '" + c.file + "' " + c.args + " --no-picture --out " + Dir(out));
     EXPECT_EQ(run.status, 1) << run.out;
     EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
     EXPECT_FALSE(fs::exists(work / out / "drawing.kxd"));
-    EXPECT_EQ(Bytes(c.file), before) << "the edit changed its input";
+    EXPECT_EQ(FileBytes(c.file), before) << "the edit changed its input";
   }
   // The old file itself loads, with its solids.
   const Outcome dump =
