@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/drawing_dump.h"
 #include "tests/common/mould_sizes.h"
 #include "tests/drawings/component_envelopes.h"
 
@@ -37,45 +38,35 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using test::Numbers;
 
-std::string Quoted(const fs::path& p) {
-  return "'" + p.string() + "'";
-}
-
-json ReadJson(const fs::path& file) {
-  std::ifstream in(file);
-  return json::parse(in);
-}
-
-std::string Text(const json& solid, const char* key) {
-  for (const auto& record : solid.at("records"))
-    if (record.at("class") == "MOULD")
-      for (const auto& t : record.at("texts"))
-        if (t.at(0) == key) return t.at(1);
-  return "";
-}
+using korvex::test::MouldText;
+using korvex::test::Quoted;
+using korvex::test::ReadJson;
 
 struct Component {
   test::ComponentRecord record;
-  std::string code;
-  double x = 0, y = 0;    // axis, mm
-  double z0 = 0, z1 = 0;  // extent, mm
-  std::string thread;     // "M12" for a screw
-  double bearingZ = 0;    // a screw's bearing face
-  double tipZ = 0;        // a screw's far end
+  std::string thread;   // "M12" for a screw
+  double bearingZ = 0;  // a screw's bearing face
+  double tipZ = 0;      // a screw's far end
+
+  const std::string& Code() const { return record.code; }
+  // The axis (mm): the insert record's, else the box's middle.
+  double X() const { return record.hasInsert ? record.origin[0] : Middle(0); }
+  double Y() const { return record.hasInsert ? record.origin[1] : Middle(1); }
+  // The extent along z (mm).
+  double Z0() const { return record.box[2]; }
+  double Z1() const { return record.box[5]; }
+
+ private:
+  double Middle(int axis) const { return (record.box[axis] + record.box[axis + 3]) / 2; }
 };
 
-// A component's axis from its insert record (model units), else from its box.
+// A component's records as the dump has them; its insert's origin in model units.
 Component ComponentOf(const json& solid) {
   Component c;
-  c.code = Text(solid, "CODE");
   test::ComponentRecord& r = c.record;
-  r.code = c.code;
-  r.dimension = Text(solid, "DIMENSION");
+  r.code = MouldText(solid, "CODE");
+  r.dimension = MouldText(solid, "DIMENSION");
   for (int k = 0; k < 6; ++k) r.box[k] = solid.at("bbox")[k];
-  const auto& b = solid.at("bbox");
-  c.x = (b[0].get<double>() + b[3].get<double>()) / 2;
-  c.y = (b[1].get<double>() + b[4].get<double>()) / 2;
-  c.z0 = b[2], c.z1 = b[5];
   for (const auto& record : solid.at("records"))
     if (record.contains("origin") && record.at("class") == "") {
       r.hasInsert = true;
@@ -84,19 +75,14 @@ Component ComponentOf(const json& solid) {
         r.direction[k] = record["direction"][k];
       }
       for (const auto& v : record.at("values")) r.values[v.at(0).get<int>()] = v.at(1);
-      c.x = record["origin"][0].get<double>() * 1000;
-      c.y = record["origin"][1].get<double>() * 1000;
-      if (c.code.rfind("Z31", 0) == 0) {
+      if (r.code.rfind("Z31", 0) == 0) {
         // Origin at the head's bearing face, the length the second number of the CODE.
-        const double length = Numbers(c.code).at(2);
-        c.bearingZ = record["origin"][2].get<double>() * 1000;
-        c.tipZ = record["origin"][2].get<double>() * 1000 +
-                 record["direction"][2].get<double>() * length;
+        c.bearingZ = r.origin[2];
+        c.tipZ = r.origin[2] + r.direction[2] * Numbers(r.code).at(2);
       }
     }
-  const std::string dimension = Text(solid, "DIMENSION");
-  if (dimension.rfind("M", 0) == 0)
-    c.thread = "M" + std::to_string(static_cast<int>(Numbers(dimension).at(0)));
+  if (r.dimension.rfind("M", 0) == 0)
+    c.thread = "M" + std::to_string(static_cast<int>(Numbers(r.dimension).at(0)));
   return c;
 }
 
@@ -211,7 +197,7 @@ std::string CheckMould(const fs::path& work, const MouldCase& m,
   std::map<int, json> plates;  // by tag
   std::vector<test::PlateBox> stack;
   for (const auto& solid : dump.at("solids")) {
-    const std::string code = Text(solid, "CODE");
+    const std::string code = MouldText(solid, "CODE");
     if (code.rfind("Z", 0) == 0) components.push_back(ComponentOf(solid));
     if (code.rfind("K", 0) == 0) {
       plates[solid.at("tag").get<int>()] = solid;
@@ -225,7 +211,7 @@ std::string CheckMould(const fs::path& work, const MouldCase& m,
     try {
       envelopes.push_back(test::EnvelopeOf(c.record, tables, stack));
     } catch (const std::exception& e) {
-      problems += where + c.code + ": " + e.what() + "\n";
+      problems += where + c.Code() + ": " + e.what() + "\n";
     }
   }
   if (list.at("plates").size() != plates.size())
@@ -242,9 +228,9 @@ std::string CheckMould(const fs::path& work, const MouldCase& m,
     std::set<std::string> want;
     std::map<std::string, std::string> threads;
     for (const Component& c : components) {
-      const bool inside = c.x > x0 && c.x < x1 && c.y > y0 && c.y < y1;
-      if (!inside || std::min(c.z1, z1) - std::max(c.z0, z0) <= 1e-3) continue;
-      const std::string key = Key(c.x - x0, c.y - y0);
+      const bool inside = c.X() > x0 && c.X() < x1 && c.Y() > y0 && c.Y() < y1;
+      if (!inside || std::min(c.Z1(), z1) - std::max(c.Z0(), z0) <= 1e-3) continue;
+      const std::string key = Key(c.X() - x0, c.Y() - y0);
       want.insert(key);
       // Tapped as far as the screw reaches into the plate.
       if (!c.thread.empty() && c.tipZ > z0 + 1e-3 && c.tipZ < z1 - 1e-3)
@@ -320,7 +306,7 @@ std::string CheckMould(const fs::path& work, const MouldCase& m,
       for (const auto& [key, t] : threads) problems += " " + key + " " + t;
       problems += "\n";
     }
-    const std::vector<double> dims = Numbers(Text(plate, "DIMENSION"));
+    const std::vector<double> dims = Numbers(MouldText(plate, "DIMENSION"));
     const double removed = dims.at(0) * dims.at(1) * dims.at(2) - plate.at("volume").get<double>();
     // The list gives lengths to 1e-6 mm: what that rounding can change is far below 0.01 mm3.
     if (std::abs(removed - holeVolume) > 0.01)

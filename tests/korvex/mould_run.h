@@ -12,17 +12,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "tests/common/drawing_dump.h"
+
 namespace korvex::test {
 
 inline constexpr const char* kMouldSize = "296_346";
-
-inline std::string Quoted(const std::filesystem::path& p) {
-  return "'" + p.string() + "'";
-}
-
-inline nlohmann::json ReadJson(const std::filesystem::path& file) {
-  return nlohmann::json::parse(std::ifstream(file));
-}
 
 // A folder of its own with a private registry; `env` goes before every command.
 class MouldRun {
@@ -61,19 +55,5 @@ class MouldRun {
  private:
   std::filesystem::path work_;
 };
-
-// The dump's MOULD record of a solid as an object of its texts (empty when it has none).
-inline nlohmann::json MouldTexts(const nlohmann::json& solid) {
-  nlohmann::json texts = nlohmann::json::object();
-  for (const auto& record : solid["records"])
-    if (record["class"] == "MOULD")
-      for (const auto& pair : record["texts"]) texts[pair[0].get<std::string>()] = pair[1];
-  return texts;
-}
-
-inline std::string MouldText(const nlohmann::json& solid, const std::string& key) {
-  const nlohmann::json texts = MouldTexts(solid);
-  return texts.contains(key) ? texts[key].get<std::string>() : std::string();
-}
 
 }  // namespace korvex::test

@@ -62,19 +62,26 @@ TEST(FindOverlaps, FindsEveryPairWhateverTheLayout) {
     const char* layout;
     std::vector<Block> blocks;
   };
-  std::vector<Case> cases = {
+  const auto withBar = [](std::vector<Block> blocks) {
+    blocks.push_back({0, 0, 20, 2, 2, 200});
+    return blocks;
+  };
+  const auto cornerGrid = [] {
+    std::vector<Block> grid;
+    for (int i = 0; i < 16; ++i)
+      grid.push_back({9.0 * (i % 4), 9.0 * (i / 4), 0.5 * (i % 3), 10, 10, 10});
+    return grid;
+  };
+  const std::vector<Case> cases = {
       {"a row along x", row(0, 9, 6)},
       {"a column along y", row(1, 9, 6)},
       {"a stack along z", row(2, 9, 6)},
-      {"a stack along z, a long bar across it", row(2, 9, 6)},
+      {"a stack along z, a long bar across it", withBar(row(2, 9, 6))},
       // 10 x 10 mm faces 0.009 and 0.011 mm deep into each other: 0.9 and 1.1 mm³.
       {"just under and over 1 mm³ along y",
        {{0, 0, 0, 10, 10, 10}, {0, 9.991, 0, 10, 10, 10}, {0, 19.98, 0, 10, 10, 10}}},
-      {"corners in a grid", {}},
+      {"corners in a grid", cornerGrid()},
   };
-  cases[3].blocks.push_back({0, 0, 20, 2, 2, 200});
-  for (int i = 0; i < 16; ++i)
-    cases[5].blocks.push_back({9.0 * (i % 4), 9.0 * (i / 4), 0.5 * (i % 3), 10, 10, 10});
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layout);
