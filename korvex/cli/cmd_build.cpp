@@ -69,39 +69,31 @@ int Build(const Args& args) {
   // The answers, one line at a time; the lines that name the user's choices are kept, so that an
   // answer the dialogs cannot follow is reported as the choice it stands for.
   runs::MouldAnswers script;
-  int line = 0;
-  const auto add = [&](const std::string& text) {
-    script.script += text + "\n";
-    return ++line;
-  };
-  add("# korvex build --type " + std::to_string(type) + " --size " + size);
-  add("dialog FrmChoice");
-  add("click Image" + std::to_string(type));
-  add("dialog FrmMould");
-  script.choiceOfLine[add("select List1 " + Quote(size))] = {0, size};
+  script.Add("# korvex build --type " + std::to_string(type) + " --size " + size);
+  script.Add("dialog FrmChoice");
+  script.Add("click Image" + std::to_string(type));
+  script.Add("dialog FrmMould");
+  script.Add("select List1 " + Quote(size), {0, size});
   if (answers.at || answers.gaps) {
-    add("click CmdOpt");
+    script.Add("click CmdOpt");
     const auto at = answers.at.value_or(std::pair(0.0, 0.0));
     const auto gaps = answers.gaps.value_or(std::pair(0.0, 0.0));
     const double values[] = {at.first, at.second, gaps.first, gaps.second};
     for (int box = 1; box <= 4; ++box)
-      add("type Text" + std::to_string(box) + " " + Quote(ScriptNumber(values[box - 1])));
+      script.Add("type Text" + std::to_string(box) + " " + Quote(ScriptNumber(values[box - 1])));
   }
-  add("click CmdOk");
+  script.Add("click CmdOk");
   for (int step : steps) {
-    add("# plate step " + std::to_string(step));
-    add("dialog FrmSpess");
+    script.Add("# plate step " + std::to_string(step));
+    script.Add("dialog FrmSpess");
     if (auto it = thickness.find(step); it != thickness.end()) {
       const std::string mm = ScriptNumber(it->second);
-      script.choiceOfLine[add("select List1 " + Quote(mm))] = {step, mm};
+      script.Add("select List1 " + Quote(mm), {step, mm});
     }
-    add("click CmdOk");
+    script.Add("click CmdOk");
   }
-  run.answers = script.script;
+  run.answers = std::move(script);
   run.answersName = "the answers of korvex build";
-  run.explainFailure = [script](const forms::ScriptFailure& failure) {
-    return runs::ExplainMouldFailure(script, failure);
-  };
   return RunPluginCommand("build", run);
 }
 

@@ -81,10 +81,7 @@ int Edit(const Args& args) {
     std::fprintf(stderr, "korvex edit: run %zu: %s\n", index + 1, e.what());
     return 1;
   }
-  run.answers = answers.script;
-  run.explainFailure = [answers](const forms::ScriptFailure& failure) {
-    return runs::ExplainMouldFailure(answers, failure);
-  };
+  run.answers = std::move(answers);
   return RunPluginCommand("edit", run);
 }
 

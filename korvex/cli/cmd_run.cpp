@@ -15,6 +15,7 @@
 #include "korvex/io/assembly_writers.h"
 #include "korvex/io/file_write.h"
 #include "korvex/io/outputs.h"
+#include "korvex/runs/mould_answers.h"
 #include "korvex/runs/recorded_run.h"
 #include "platform/forms/scripted/scripted_backend.h"
 
@@ -75,7 +76,7 @@ int Run(const Args& args) {
         return UsageError("run", "--menu needs a whole number, not \"" + v + "\"");
     } else if (a == "--answers" && hasValue) {
       run.answersName = args[++i];
-      run.answers = ReadText(run.answersName);
+      run.answers.script = ReadText(run.answersName);
     } else if (a == "--out" && hasValue) {
       run.out = args[++i];
     } else if (a == "--no-picture") {
@@ -94,7 +95,7 @@ int Run(const Args& args) {
 int RunPluginCommand(const char* commandName, const PluginRun& run) {
   const std::shared_ptr<Document> doc = run.into ? run.into : Document::Create();
   InstallHostClasses(doc);
-  auto backend = forms::ScriptedBackend::FromText(run.answers, run.answersName);
+  auto backend = forms::ScriptedBackend::FromText(run.answers.script, run.answersName);
   forms::SetBackend(backend);
   BuildTimings timings;
   if (run.timings) timings.Watch(*doc, *backend);
@@ -133,8 +134,9 @@ int RunPluginCommand(const char* commandName, const PluginRun& run) {
   // A run that did not complete left the drawing as it was: no file may pass for its mould.
   if (!result.completed) {
     std::string why = result.outcome.empty() ? "ended without a result" : result.outcome;
-    if (const auto& failure = backend->Failure(); failure && run.explainFailure)
-      if (std::string text = run.explainFailure(*failure); !text.empty()) why = "failed: " + text;
+    if (const auto& failure = backend->Failure())
+      if (std::string text = runs::ExplainMouldFailure(run.answers, *failure); !text.empty())
+        why = "failed: " + text;
     std::fprintf(stderr, "korvex %s: %s %s; %s (transcript.txt in %s)\n", commandName,
                  run.plugin.c_str(), why.c_str(),
                  run.replacing ? "nothing was changed" : "no mould files written", run.out.c_str());

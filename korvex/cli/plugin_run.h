@@ -6,12 +6,11 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "platform/forms/scripted/scripted_backend.h"
+#include "korvex/runs/mould_answers.h"
 
 namespace korvex {
 class Document;
@@ -22,16 +21,15 @@ namespace korvex::cli {
 struct PluginRun {
   std::string plugin = "Fendrel.Class1";
   int menu = 1;
-  std::string answers;      // the answers script
+  // The answers script, and which of its lines are the user's choices (`korvex build` and
+  // `korvex edit` know): an answer the dialogs could not follow is then said in the user's words.
+  runs::MouldAnswers answers;
   std::string answersName;  // named in its error messages
   std::filesystem::path out;
   bool picture = true;
   bool timings = false;            // print the build, export and picture times and the peak memory
   std::shared_ptr<Document> into;  // the drawing to run into; null for a new one
   std::optional<std::size_t> replacing;  // the index of the recorded run this one replaces
-  // Says in the user's words what an answer that could not be followed asked for ("" to keep the
-  // plug-in's own report); `korvex build` and `korvex edit` know which of their answers means what.
-  std::function<std::string(const forms::ScriptFailure&)> explainFailure;
 };
 
 // The run is recorded in the drawing; one that does not complete leaves the drawing as it was

@@ -1,18 +1,15 @@
 // The plate drawings module's entry (`korvex drawings`, see korvex/cli/cmd_drawings.cpp): one
 // sheet per plate in each format asked for (without --format, every one this program writes: DXF,
 // and PDF and SVG unless built headless), and the machining list (holes.csv, holes.json).
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <sstream>
-#include <system_error>
 
 #include "korvex/cli/command_module.h"
 #include "korvex/drawings/plate_drawings.h"
 #include "korvex/drawings/plate_selection.h"
 #include "korvex/host/document.h"
+#include "korvex/io/host_module.h"
 #ifdef KORVEX_SHEETS_MODULE
 #include "korvex/sheets_qt/sheets_module.h"
 #endif
@@ -21,24 +18,15 @@ namespace korvex::cli {
 namespace {
 
 #ifdef KORVEX_SHEETS_MODULE
-#define KORVEX_STRING(x) #x
-#define KORVEX_NAME_OF(x) KORVEX_STRING(x)
-
-// The PDF and SVG writers of the painter module beside the program, loaded only now so that the
-// other commands never start Qt. None when the module cannot be loaded (said on stderr once).
+// The PDF and SVG writers of the painter module, loaded only now so that the other commands never
+// start Qt. None when the module cannot be loaded (said on stderr once).
 std::vector<drawings::SheetFormat> PaintedFormats() {
   static const std::vector<drawings::SheetFormat> formats = [] {
-    std::error_code ec;
-    const std::filesystem::path module =
-        std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / KORVEX_SHEETS_MODULE;
-    // Kept loaded to the end: Qt's clean-up at exit runs code of the module.
-    void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    auto entry =
-        handle ? reinterpret_cast<SheetsEntry>(::dlsym(handle, KORVEX_NAME_OF(KORVEX_SHEETS_ENTRY)))
-               : nullptr;
+    std::string error;
+    auto entry = reinterpret_cast<SheetsEntry>(
+        HostModuleEntry(KORVEX_SHEETS_MODULE, KORVEX_NAME_OF(KORVEX_SHEETS_ENTRY), error));
     if (entry == nullptr) {
-      std::fprintf(stderr, "korvex drawings: PDF and SVG cannot be written: %s\n",
-                   handle ? "the painter module has no entry" : ::dlerror());
+      std::fprintf(stderr, "korvex drawings: PDF and SVG cannot be written: %s\n", error.c_str());
       return std::vector<drawings::SheetFormat>{};
     }
     std::vector<drawings::SheetFormat> out(4);

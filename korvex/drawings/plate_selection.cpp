@@ -3,7 +3,6 @@
 #include "korvex/drawings/plate_selection.h"
 
 #include <cctype>
-#include <exception>
 #include <map>
 
 #include "korvex/host/parallel.h"
@@ -57,16 +56,8 @@ std::vector<Plate> SelectPlates(const Document& doc, const PlateSelection& selec
   }
   doc.FinishPendingWork();
   const std::vector<Screw> screws = FindScrews(doc);
-  std::vector<std::exception_ptr> errors(plates.size());
-  ParallelFor(plates.size(), [&](std::size_t i) {
-    try {
-      plates[i].holes = HolesOfPlate(*plates[i].solid, screws);
-    } catch (...) {
-      errors[i] = std::current_exception();
-    }
-  });
-  for (const std::exception_ptr& e : errors)
-    if (e) std::rethrow_exception(e);
+  ParallelFor(plates.size(),
+              [&](std::size_t i) { plates[i].holes = HolesOfPlate(*plates[i].solid, screws); });
   return plates;
 }
 

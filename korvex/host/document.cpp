@@ -210,16 +210,7 @@ void Document::FinishPendingWork() const {
   std::vector<const SolidShape*> waiting;
   for (const auto& [tag, solid] : solids_)
     if (!solid->shape.Waiting().empty()) waiting.push_back(&solid->shape);
-  std::vector<std::exception_ptr> errors(waiting.size());
-  ParallelFor(waiting.size(), [&](std::size_t i) {
-    try {
-      waiting[i]->Get();
-    } catch (...) {
-      errors[i] = std::current_exception();
-    }
-  });
-  for (const auto& e : errors)
-    if (e) std::rethrow_exception(e);
+  ParallelFor(waiting.size(), [&](std::size_t i) { waiting[i]->Get(); });
 }
 
 void Document::Redraw() {

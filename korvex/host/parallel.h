@@ -12,7 +12,8 @@ namespace korvex {
 unsigned UsableCores();
 
 // Calls work(i) for every i in [0, count), on up to UsableCores() threads (the calling thread is
-// one of them), taking the indices in order. Returns when all are done; `work` must not throw.
+// one of them), taking the indices in order. Returns when all are done; a piece that throws does
+// not stop the others, and the exception of the lowest such index is thrown again then.
 void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work);
 
 }  // namespace korvex

@@ -9,9 +9,6 @@
 #include "korvex/io/host_module.h"
 #include "korvex/io/outputs.h"
 
-#define KORVEX_STRING(x) #x
-#define KORVEX_NAME_OF(x) KORVEX_STRING(x)
-
 namespace korvex {
 namespace {
 

@@ -6,6 +6,11 @@
 
 #include <string>
 
+// The name of an entry given to the build as a bare word (-DKORVEX_STEP_ENTRY=korvex_step) as the
+// string dlsym looks up.
+#define KORVEX_STRING(x) #x
+#define KORVEX_NAME_OF(x) KORVEX_STRING(x)
+
 namespace korvex {
 
 // The address of `entry` in the module file `module` beside the host's library, loading the

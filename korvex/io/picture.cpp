@@ -10,9 +10,6 @@
 #include "korvex/io/outputs.h"
 #include "korvex/picture/picture_module.h"
 
-#define KORVEX_STRING(x) #x
-#define KORVEX_NAME_OF(x) KORVEX_STRING(x)
-
 namespace korvex {
 
 void WritePicture(const Document& doc, const std::filesystem::path& file, int width, int height) {

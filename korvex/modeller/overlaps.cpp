@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <exception>
 #include <string_view>
 
 #include "korvex/host/parallel.h"
@@ -62,8 +61,9 @@ double SharedBoxVolume(const Box& a, const Box& b) {
 }  // namespace
 
 std::vector<Overlap> FindOverlaps(const Document& doc, double minVolumeMm3) {
-  // The shapes are read here, once: reading makes the cuts still waiting on a solid, which must
-  // not happen from several threads.
+  // The cuts still waiting are made first, side by side: reading a shape would make them one at
+  // a time, and never from several threads.
+  doc.FinishPendingWork();
   std::vector<SolidPtr> solids = doc.Solids();
   std::vector<TopoDS_Shape> shapes;
   std::vector<Box> boxes;
@@ -88,17 +88,10 @@ std::vector<Overlap> FindOverlaps(const Document& doc, double minVolumeMm3) {
   }
 
   std::vector<double> volumes(candidates.size());
-  std::vector<std::exception_ptr> errors(candidates.size());
   ParallelFor(candidates.size(), [&](std::size_t c) {
-    try {
-      volumes[c] = shapes::CommonVolume(shapes[candidates[c].first], shapes[candidates[c].second]) *
-                   kMm3PerModelUnit3;
-    } catch (...) {
-      errors[c] = std::current_exception();
-    }
+    volumes[c] = shapes::CommonVolume(shapes[candidates[c].first], shapes[candidates[c].second]) *
+                 kMm3PerModelUnit3;
   });
-  for (const std::exception_ptr& e : errors)
-    if (e) std::rethrow_exception(e);
 
   std::vector<Overlap> out;
   for (std::size_t c = 0; c < candidates.size(); ++c) {

@@ -38,22 +38,18 @@ std::vector<Display> Displays(const std::string& transcript) {
 // a choice (the plates are the displays after the size dialog's, in the order of `steps`).
 MouldAnswers Script(const std::vector<Display>& displays, int size, const std::vector<int>& steps) {
   MouldAnswers answers;
-  int line = 0;
-  const auto add = [&](const std::string& text) {
-    answers.script += text + "\n";
-    return ++line;
-  };
   std::size_t plate = 0;
   for (int i = 0; i < static_cast<int>(displays.size()); ++i) {
     const Display& d = displays[i];
-    if (!d.form.empty()) add("dialog " + d.form);
+    if (!d.form.empty()) answers.Add("dialog " + d.form);
     int step = -1;
     if (i == size) step = 0;
     if (i > size && d.form == "FrmSpess" && plate < steps.size()) step = steps[plate++];
     for (const Instruction& in : d.lines) {
-      const int at = add(forms::script::Format(in));
       if (step >= 0 && in.op == Op::Select && in.name == "List1" && in.index < 0)
-        answers.choiceOfLine[at] = MouldChoice{step, in.text};
+        answers.Add(forms::script::Format(in), MouldChoice{step, in.text});
+      else
+        answers.Add(forms::script::Format(in));
     }
   }
   return answers;
@@ -187,6 +183,11 @@ MouldAnswers EditMouldTranscript(const std::string& transcript, const MouldChang
   }
   for (Display& d : rest) displays.push_back(std::move(d));
   return Script(displays, size, steps);
+}
+
+int MouldAnswers::Add(const std::string& line) {
+  script += line + "\n";
+  return static_cast<int>(std::count(script.begin(), script.end(), '\n'));
 }
 
 std::string ExplainMouldFailure(const MouldAnswers& answers, const forms::ScriptFailure& failure) {

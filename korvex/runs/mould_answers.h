@@ -49,6 +49,13 @@ struct MouldChoice {
 struct MouldAnswers {
   std::string script;
   std::map<int, MouldChoice> choiceOfLine;
+
+  // Appends a line to the script; its number.
+  int Add(const std::string& line);
+  // Appends a line that makes `choice`.
+  void Add(const std::string& line, MouldChoice choice) {
+    choiceOfLine[Add(line)] = std::move(choice);
+  }
 };
 
 // The recorded transcript of a mould command with the changes made. Throws std::runtime_error
