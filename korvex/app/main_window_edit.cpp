@@ -20,6 +20,7 @@
 
 #include "korvex/app/about_box.h"
 #include "korvex/app/main_window.h"
+#include "korvex/app/occt_view.h"
 #include "korvex/app/run_panel.h"
 #include "korvex/app/solid_list.h"
 #include "korvex/host/document.h"
@@ -177,8 +178,13 @@ PluginHost::Result MainWindow::RunRecordedCommand(const MenuCommand& command,
   request.invoke = [&] {
     result = plugins_.Run(command.progId, command.menuId);
     if (!result.ran) throw std::runtime_error(result.error);
-    // The view let the cuts wait while the command ran; a cut that fails fails the command.
-    doc.FinishPendingWork();
+    // The view let the cuts wait while the command ran; a cut that fails fails the command. The
+    // view readies each cut solid for the final frame on the cutting threads.
+    if (view_ != nullptr && view_->CanRender())
+      doc.FinishPendingWork(
+          [&scene = view_->SceneToPrepare()](const SolidEntity& solid) { scene.Prepare(solid); });
+    else
+      doc.FinishPendingWork();
     return result.outcome;
   };
   request.transcript = [&] { return recorder ? recorder->TranscriptText() : std::string(); };

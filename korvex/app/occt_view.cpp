@@ -103,6 +103,7 @@ void OcctView::CreateView() {
   // inside every camera change (a fit, a new projection), which would draw each fit twice.
   view_->SetImmediateUpdate(false);
   view_->SetWindow(window);
+  rendererThreads_.emplace();
   view_->SetBgGradientColors(Quantity_Color(0.78, 0.82, 0.88, Quantity_TOC_sRGB),
                              Quantity_Color(0.97, 0.97, 0.98, Quantity_TOC_sRGB),
                              Aspect_GradientFillMethod_Vertical, false);
@@ -176,6 +177,8 @@ void OcctView::RedrawNow() {
     DrawBehind();
     return;
   }
+  // The GUI thread waits for this frame: every core may as well draw it.
+  const RendererThreads::Spread spread(*rendererThreads_);
   view_->Invalidate();
   FlushViewEvents(context_, view_, true);
   FinishFrame();

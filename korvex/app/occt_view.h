@@ -25,9 +25,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "korvex/app/drawing_thread.h"
+#include "korvex/app/renderer_threads.h"
 #include "korvex/app/scene.h"
 
 namespace korvex::app {
@@ -43,6 +45,9 @@ class OcctView : public QWidget, protected AIS_ViewController {
 
   // The solids on screen; valid only when CanRender().
   Scene& GetScene();
+  // The same for Scene::Prepare alone, which touches no OpenGL state and so need not wait for a
+  // frame drawn behind.
+  Scene& SceneToPrepare() { return *scene_; }
 
   void FitAll();
   void SetOrientation(V3d_TypeOfOrientation orientation);
@@ -98,6 +103,7 @@ class OcctView : public QWidget, protected AIS_ViewController {
   std::unique_ptr<Scene> scene_;
   void* xDisplay_ = nullptr;                // Qt's Display*, which the view's OpenGL context uses
   std::unique_ptr<DrawingThread> drawing_;  // made for the first frame drawn behind
+  std::optional<RendererThreads> rendererThreads_;  // found once the view's context exists
   bool drawBehind_ = false, frameBehind_ = false;
   std::chrono::steady_clock::time_point lastFrameEnded_;
   std::atomic<std::uint64_t> frames_{0};

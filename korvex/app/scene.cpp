@@ -42,7 +42,7 @@ Scene::Entry Scene::MakeEntry(const SolidEntity& solid, const TopoDS_Shape& shap
   // of a running command slower.
   const AttributeData* record = solid.Code() ? solid.MouldRecord() : nullptr;
   if (record == nullptr) {
-    entry.ais = MakePresentation(BRepBuilderAPI_Copy(shape, false, false).Shape(), solid.colour);
+    entry.ais = MakePresentation(CopyToShow(solid.tag, shape), solid.colour);
     return entry;
   }
   const gp_Trsf frame = SolidFrame(solid, shape);
@@ -60,7 +60,7 @@ Scene::Entry Scene::MakeEntry(const SolidEntity& solid, const TopoDS_Shape& shap
     mesh->texts = record->texts;
     mesh->signature = std::move(signature);
     mesh->frame = frame;
-    mesh->shown = BRepBuilderAPI_Copy(shape, false, false).Shape();
+    mesh->shown = CopyToShow(solid.tag, shape);
     entry.ais = MakePresentation(mesh->shown, solid.colour);
     mesh->deflection =
         StdPrs_ToolTriangulatedShape::GetDeflection(mesh->shown, entry.ais->Attributes());
@@ -89,6 +89,24 @@ const TopoDS_Shape& ShapeToShow(const SolidEntity& solid, Scene::Cuts cuts) {
 
 }  // namespace
 
+void Scene::MeshOne(const Handle(AIS_Shape) & presentation) {
+  try {
+    const TopoDS_Shape& shape = presentation->Shape();
+    const Handle(Prs3d_Drawer)& drawer = presentation->Attributes();
+    if (StdPrs_ToolTriangulatedShape::IsTessellated(shape, drawer)) return;
+    // The deflection and angle that displaying asks for, so that it finds the mesh good enough;
+    // the Delabella triangulator gives the same picture about twice as fast as the default one
+    // on plates with many holes.
+    IMeshTools_Parameters parameters;
+    parameters.Deflection = StdPrs_ToolTriangulatedShape::GetDeflection(shape, drawer);
+    parameters.Angle = drawer->DeviationAngle();
+    parameters.MeshAlgo = IMeshTools_MeshAlgoType_Delabella;
+    BRepMesh_IncrementalMesh(shape, parameters);
+  } catch (const Standard_Failure&) {
+    // Displaying the solid meshes it again and fails as it would have.
+  }
+}
+
 void Scene::Mesh(const std::vector<Handle(AIS_Shape)>& presentations) {
   // Presentations have faces of their own (MakeEntry) unless they share a mesh: only the first of
   // those is meshed, so that no faces are meshed twice at once.
@@ -96,23 +114,33 @@ void Scene::Mesh(const std::vector<Handle(AIS_Shape)>& presentations) {
   std::set<const TopoDS_TShape*> seen;
   for (const Handle(AIS_Shape) & ais : presentations)
     if (seen.insert(ais->Shape().TShape().get()).second) distinct.push_back(ais);
-  ParallelFor(distinct.size(), [&](std::size_t i) {
-    try {
-      const TopoDS_Shape& shape = distinct[i]->Shape();
-      const Handle(Prs3d_Drawer)& drawer = distinct[i]->Attributes();
-      if (StdPrs_ToolTriangulatedShape::IsTessellated(shape, drawer)) return;
-      // The deflection and angle that displaying asks for, so that it finds the mesh good enough;
-      // the Delabella triangulator gives the same picture about twice as fast as the default one
-      // on plates with many holes.
-      IMeshTools_Parameters parameters;
-      parameters.Deflection = StdPrs_ToolTriangulatedShape::GetDeflection(shape, drawer);
-      parameters.Angle = drawer->DeviationAngle();
-      parameters.MeshAlgo = IMeshTools_MeshAlgoType_Delabella;
-      BRepMesh_IncrementalMesh(shape, parameters);
-    } catch (const Standard_Failure&) {
-      // Displaying the solid meshes it again and fails as it would have.
-    }
-  });
+  ParallelFor(distinct.size(), [&](std::size_t i) { MeshOne(distinct[i]); });
+}
+
+void Scene::Prepare(const SolidEntity& solid) {
+  try {
+    const TopoDS_Shape& shape = solid.shape.Get();
+    // Meshed as MakeEntry's copy would be: a solid that becomes the first of a shared mesh asks
+    // for the deflection of its own box, as this one does.
+    const Handle(AIS_Shape) shown =
+        MakePresentation(BRepBuilderAPI_Copy(shape, false, false).Shape(), solid.colour);
+    MeshOne(shown);
+    const std::lock_guard lock(preparedMutex_);
+    prepared_[solid.tag] = {shape, shown->Shape()};
+  } catch (const std::exception&) {
+    // The cut failed: the drawing reports it, and Sync shows the solid as it was.
+  } catch (const Standard_Failure&) {
+    // The copy failed: Sync copies it again.
+  }
+}
+
+TopoDS_Shape Scene::CopyToShow(int tag, const TopoDS_Shape& shape) {
+  {
+    const std::lock_guard lock(preparedMutex_);
+    const auto it = prepared_.find(tag);
+    if (it != prepared_.end() && it->second.from.IsEqual(shape)) return it->second.copy;
+  }
+  return BRepBuilderAPI_Copy(shape, false, false).Shape();
 }
 
 Scene::Changes Scene::Sync(const Document& doc, const std::set<std::int16_t>& hiddenLayers,
@@ -169,11 +197,19 @@ Scene::Changes Scene::Sync(const Document& doc, const std::set<std::int16_t>& hi
     ++changes.removed;
   }
   std::erase_if(sharedMeshes_, [](const auto& mesh) { return mesh.use_count() == 1; });
+  {
+    const std::lock_guard lock(preparedMutex_);
+    prepared_.clear();
+  }
   if (changes.Total() > 0) Reselect();
   return changes;
 }
 
 void Scene::Clear() {
+  {
+    const std::lock_guard lock(preparedMutex_);
+    prepared_.clear();
+  }
   for (auto& [tag, entry] : entries_) context_->Remove(entry.ais, false);
   entries_.clear();
   sharedMeshes_.clear();

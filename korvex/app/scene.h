@@ -8,7 +8,10 @@
 //
 // While a command runs the view may leave cuts waiting: a plate is then shown as it was before its
 // holes (the components standing in them hide the difference) and meshed once more only when the
-// cuts are made, instead of forcing every cut one at a time as the build goes.
+// cuts are made, instead of forcing every cut one at a time as the build goes. When those cuts are
+// made side by side at the end, each cut solid may be copied and meshed for the view on the
+// cutting threads (Prepare), filling the cores while the last cuts finish; the next Sync shows
+// what was prepared.
 #pragma once
 
 #include <AIS_InteractiveContext.hxx>
@@ -18,6 +21,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -48,6 +52,10 @@ class Scene {
   // shown. Does not redraw the view.
   Changes Sync(const Document& doc, const std::set<std::int16_t>& hiddenLayers,
                Cuts cuts = Cuts::Make);
+  // Copies and meshes what `solid` shows, now that its cuts are made, for the next Sync to show
+  // instead of copying and meshing it then. Safe on several threads at once, and beside a frame
+  // drawn behind, while nothing else uses the scene; a failure leaves the work to Sync.
+  void Prepare(const SolidEntity& solid);
   // Forgets every solid (a new or another drawing).
   void Clear();
 
@@ -86,14 +94,23 @@ class Scene {
   };
   void MakePickable(Entry& entry);
   Entry MakeEntry(const SolidEntity& solid, const TopoDS_Shape& shape);
+  // The view's own copy of a solid's shape: the prepared one when it was made from this shape.
+  TopoDS_Shape CopyToShow(int tag, const TopoDS_Shape& shape);
   Handle(AIS_Shape) MakePresentation(const TopoDS_Shape& shape, int colour) const;
   // Meshes the presentations about to be displayed, several at a time, as displaying them would.
   static void Mesh(const std::vector<Handle(AIS_Shape)>& presentations);
+  static void MeshOne(const Handle(AIS_Shape) & presentation);
   void Reselect();
 
   Handle(AIS_InteractiveContext) context_;
   std::map<int, Entry> entries_;
   std::vector<std::shared_ptr<SharedMesh>> sharedMeshes_;  // those a solid of the scene uses
+  struct Prepared {
+    TopoDS_Shape from;  // the solid's shape it was copied from
+    TopoDS_Shape copy;  // meshed
+  };
+  std::mutex preparedMutex_;
+  std::map<int, Prepared> prepared_;  // by tag, until the next Sync
   int selected_ = 0;
 };
 

@@ -204,13 +204,17 @@ void Document::EndGeometry() {
   }
 }
 
-void Document::FinishPendingWork() const {
+void Document::FinishPendingWork(const std::function<void(const SolidEntity&)>& thenEach) const {
   // Each solid's cuts read only their own target and tools (copies of one tool are read side by
   // side, never changed), so different solids are cut at the same time.
-  std::vector<const SolidShape*> waiting;
+  std::vector<const SolidEntity*> waiting;
   for (const auto& [tag, solid] : solids_)
-    if (!solid->shape.Waiting().empty()) waiting.push_back(&solid->shape);
-  ParallelFor(waiting.size(), [&](std::size_t i) { waiting[i]->Get(); });
+    if (!solid->shape.Waiting().empty()) waiting.push_back(solid.get());
+  const auto cut = [&](std::size_t i) { waiting[i]->shape.Get(); };
+  if (thenEach)
+    ParallelForThen(waiting.size(), cut, [&](std::size_t i) { thenEach(*waiting[i]); });
+  else
+    ParallelFor(waiting.size(), cut);
 }
 
 void Document::Redraw() {

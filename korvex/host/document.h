@@ -153,8 +153,10 @@ class Document {
   void BeginGeometry();
   void EndGeometry();
   bool InGeometry() const { return geometryDepth_ > 0; }
-  // Does now any work the modeller has put off until a shape is read.
-  void FinishPendingWork() const;
+  // Does now any work the modeller has put off until a shape is read. `thenEach`, when given, is
+  // called for each solid whose waiting cuts were made, on the threads that cut, once every cut
+  // is under way; it may read the shapes, and nothing may change the drawing meanwhile.
+  void FinishPendingWork(const std::function<void(const SolidEntity&)>& thenEach = nullptr) const;
   void Redraw();
   void FitView();
 

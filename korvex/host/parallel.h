@@ -16,4 +16,11 @@ unsigned UsableCores();
 // not stop the others, and the exception of the lowest such index is thrown again then.
 void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work);
 
+// As ParallelFor, with then(i) called once first(i) has returned. Every first is taken before any
+// then, so that the thens fill the cores while the last firsts finish instead of holding up the
+// firsts after them; thens are taken in the order their firsts finish. A first that throws has
+// no then. What is thrown again is the lowest index's exception from a first, else from a then.
+void ParallelForThen(std::size_t count, const std::function<void(std::size_t)>& first,
+                     const std::function<void(std::size_t)>& then);
+
 }  // namespace korvex

@@ -14,6 +14,8 @@
 #include <TopoDS.hxx>
 #include <gp_Pnt.hxx>
 
+#include <atomic>
+
 #include <QAction>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -230,6 +232,38 @@ TEST_F(WindowSharedMesh, MovedCopiesShareOneMeshYetEachShowsWhereItsSolidStands)
   EXPECT_EQ(FirstMesh(scene, *moved), FirstMesh(scene, *pin));
 }
 
+// Solids readied while their cuts are made side by side are shown cut, each in a meshed copy of
+// its own; one cut again before the view caught up is shown as it is now, not as it was readied.
+TEST_F(WindowSharedMesh, SolidsReadiedWhileTheirCutsAreMadeAreShownAsTheyAreNow) {
+  SKIP_WITHOUT_DISPLAY();
+  OcctView view;
+  ASSERT_TRUE(view.CanRender()) << view.CannotRenderReason();
+  Scene& scene = view.GetScene();
+  auto plate = Coded(Box(200, 150, 30, 0, 0, -50), "K10/ 200 150/ 30");
+  auto uncoded = Box(200, 150, 30, 0, 0, 100);
+  auto recut = Coded(Box(300, 150, 30, 0, 0, 250), "K10/ 300 150/ 30");
+  scene.Sync(*doc, {}, Scene::Cuts::Wait);
+  const std::vector<std::shared_ptr<cad::Solid>> all{plate, uncoded, recut};
+  for (const auto& s : all) {
+    modeller->Subtract(*s, *Solids(Cylinder(10, 400, 40, 30, -100)));
+    ASSERT_EQ(modeller->Status(), 0);
+  }
+  std::atomic<int> readied = 0;
+  doc->FinishPendingWork([&](const SolidEntity& solid) {
+    scene.Prepare(solid);
+    ++readied;
+  });
+  EXPECT_EQ(readied, 3);
+  modeller->Subtract(*recut, *Solids(Cylinder(10, 400, 120, 30, -100)));
+  ASSERT_EQ(modeller->Status(), 0);
+  scene.Sync(*doc, {});
+  for (const auto& s : all) {
+    ExpectShownWhereItStands(scene, *s);
+    EXPECT_FALSE(scene.Presentation(s->Tag())->Shape().IsSame(Entity(*s)->shape))
+        << "solid " << s->Tag() << ": the view meshes a copy, never the drawing's faces";
+  }
+}
+
 // What the view's rectangle holds in a picture of the whole window: the share of pixels of a red
 // hue and of black pixels.
 struct ViewPixels {
@@ -377,6 +411,11 @@ TEST(WindowBuild, TheViewFollowsTheBuildInFewFramesAndEndsOnTheFinishedSolids) {
     EXPECT_TRUE(solid->shape.Waiting().empty()) << "solid " << solid->tag;
     EXPECT_TRUE(scene.ShownShape(solid->tag)->IsEqual(solid->shape.Get()))
         << "solid " << solid->tag << " is shown as it was before its last cuts";
+    TopTools_IndexedMapOfShape shownFaces, solidFaces;
+    TopExp::MapShapes(scene.Presentation(solid->tag)->Shape(), TopAbs_FACE, shownFaces);
+    TopExp::MapShapes(solid->shape.Get(), TopAbs_FACE, solidFaces);
+    EXPECT_EQ(shownFaces.Extent(), solidFaces.Extent())
+        << "solid " << solid->tag << " is drawn as it was before its last cuts";
     withHoles += solid->recipe != nullptr && solid->recipe->kind == Recipe::Kind::Cut ? 1 : 0;
   }
   EXPECT_GT(withHoles, 0);
