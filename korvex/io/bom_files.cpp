@@ -2,8 +2,6 @@
 // records stay as written; only the extra CODE_TRIMMED column is cleaned.
 #include "korvex/io/bom_files.h"
 
-#include <xlsxwriter.h>
-
 #include <charconv>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -11,15 +9,12 @@
 #include "korvex/io/bom.h"
 #include "korvex/io/bom_catalogue.h"
 #include "korvex/io/file_write.h"
+#include "korvex/io/host_module.h"
 #include "korvex/io/outputs.h"
+#include "korvex/workbook/workbook_module.h"
 
 namespace korvex {
 namespace {
-
-// The columns of every format, in order.
-constexpr const char* kColumns[] = {"POSITION",    "QUANTITY",     "CODE",     "CODE_TRIMMED",
-                                    "DESCRIPTION", "DIMENSION",    "MATERIAL", "TREATMENT",
-                                    "SUPPLIER",    "UNIT_MASS_KG", "MASS_KG",  "NOTE"};
 
 // Masses to the gram, in the C locale's form whatever the user's locale.
 std::string Kilograms(std::optional<double> kg) {
@@ -29,20 +24,13 @@ std::string Kilograms(std::optional<double> kg) {
   return std::string(buffer, end.ptr);
 }
 
-std::vector<std::string> TextCells(const BomRow& row) {
+}  // namespace
+
+std::vector<std::string> BomTextCells(const BomRow& row) {
   return {row.Text("CODE"),      TrimmedCode(row.Text("CODE")), row.Text("DESCRIPTION"),
           row.Text("DIMENSION"), row.Text("MATERIAL"),          row.Text("TREATMENT"),
           row.Text("SUPPLIER")};
 }
-
-struct XlsxWorkbook {
-  lxw_workbook* book;
-  ~XlsxWorkbook() {
-    if (book) workbook_close(book);
-  }
-};
-
-}  // namespace
 
 std::string CsvText(const std::string& text) {
   std::string out = "\"";
@@ -64,11 +52,11 @@ void WriteBomCsv(const std::vector<BomRow>& rows, const BomCatalogue& catalogue,
                  const std::filesystem::path& file) {
   std::string csv = CsvText("Bill of materials") + "\r\n" + CsvText("Catalogue") + "," +
                     CsvText(catalogue.Description()) + "\r\n\r\n";
-  for (const char* c : kColumns) csv += (c == kColumns[0] ? "" : ",") + CsvText(c);
+  for (const char* c : kBomColumns) csv += (c == kBomColumns[0] ? "" : ",") + CsvText(c);
   csv += "\r\n";
   for (const BomRow& row : rows) {
     csv += std::to_string(row.position) + "," + std::to_string(row.quantity);
-    for (const std::string& t : TextCells(row)) csv += "," + CsvText(t);
+    for (const std::string& t : BomTextCells(row)) csv += "," + CsvText(t);
     csv += "," + Kilograms(row.UnitMassKg()) + "," + Kilograms(row.massKg) + "," +
            CsvText(row.note) + "\r\n";
   }
@@ -111,40 +99,15 @@ void WriteBomXlsx(const Document& doc, const BomCatalogue& catalogue,
 
 void WriteBomXlsx(const std::vector<BomRow>& rows, const BomCatalogue& catalogue,
                   const std::filesystem::path& file) {
-  ReplaceFileAtomically(file, [&](const std::filesystem::path& temp) {
-    XlsxWorkbook wb{workbook_new(temp.c_str())};
-    if (!wb.book) throw std::runtime_error(file.string() + ": cannot create the workbook");
-    lxw_worksheet* sheet = workbook_add_worksheet(wb.book, "Bill of materials");
-    lxw_format* bold = workbook_add_format(wb.book);
-    format_set_bold(bold);
-    lxw_format* kilograms = workbook_add_format(wb.book);
-    format_set_num_format(kilograms, "0.000");
-    worksheet_write_string(sheet, 0, 0, "Bill of materials", bold);
-    worksheet_write_string(sheet, 1, 0, "Catalogue", nullptr);
-    worksheet_write_string(sheet, 1, 1, catalogue.Description().c_str(), nullptr);
-    const lxw_row_t heading = 3;
-    for (lxw_col_t c = 0; c < std::size(kColumns); ++c)
-      worksheet_write_string(sheet, heading, c, kColumns[c], bold);
-    lxw_row_t r = heading + 1;
-    for (const BomRow& row : rows) {
-      worksheet_write_number(sheet, r, 0, row.position, nullptr);
-      worksheet_write_number(sheet, r, 1, row.quantity, nullptr);
-      lxw_col_t c = 2;
-      for (const std::string& t : TextCells(row))
-        worksheet_write_string(sheet, r, c++, t.c_str(), nullptr);
-      if (const auto unit = row.UnitMassKg()) worksheet_write_number(sheet, r, c, *unit, kilograms);
-      if (row.massKg) worksheet_write_number(sheet, r, c + 1, *row.massKg, kilograms);
-      worksheet_write_string(sheet, r, c + 2, row.note.c_str(), nullptr);
-      ++r;
-    }
-    worksheet_set_column(sheet, 2, 4, 28, nullptr);
-    worksheet_freeze_panes(sheet, heading + 1, 0);
-    const lxw_error error = workbook_close(wb.book);
-    wb.book = nullptr;
-    if (error != LXW_NO_ERROR)
-      throw std::runtime_error(file.string() +
-                               ": the workbook could not be written: " + lxw_strerror(error));
-  });
+  static const auto [writer, error] = [] {
+    std::string why;
+    const auto entry = reinterpret_cast<BomXlsxWriter>(HostModuleEntry(
+        KORVEX_WORKBOOK_MODULE, KORVEX_NAME_OF(KORVEX_BOM_XLSX_ENTRY), why));
+    return std::pair{entry, why};
+  }();
+  if (writer == nullptr)
+    throw std::runtime_error(file.string() + ": the workbook module cannot be loaded: " + error);
+  writer(rows, catalogue, file);
 }
 
 void WriteBomCsv(const Document& doc, const std::filesystem::path& file) {

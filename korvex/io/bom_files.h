@@ -32,6 +32,13 @@ void WriteBomJson(const std::vector<BomRow>& rows, const BomCatalogue& catalogue
 void WriteBomXlsx(const std::vector<BomRow>& rows, const BomCatalogue& catalogue,
                   const std::filesystem::path& file);
 
+// The columns of every format, in order, and a row's text cells among them (from CODE to
+// SUPPLIER), for the writers of each format.
+inline constexpr const char* kBomColumns[] = {
+    "POSITION", "QUANTITY", "CODE",     "CODE_TRIMMED", "DESCRIPTION", "DIMENSION",
+    "MATERIAL", "TREATMENT", "SUPPLIER", "UNIT_MASS_KG", "MASS_KG",     "NOTE"};
+std::vector<std::string> BomTextCells(const BomRow& row);
+
 // A CSV field, quoted. A text a spreadsheet would run as a formula (starting with = + - @, a tab
 // or a carriage return) gets a leading apostrophe, so that it is shown, not evaluated.
 std::string CsvText(const std::string& text);
