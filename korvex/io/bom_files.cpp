@@ -101,8 +101,8 @@ void WriteBomXlsx(const std::vector<BomRow>& rows, const BomCatalogue& catalogue
                   const std::filesystem::path& file) {
   static const auto [writer, error] = [] {
     std::string why;
-    const auto entry = reinterpret_cast<BomXlsxWriter>(HostModuleEntry(
-        KORVEX_WORKBOOK_MODULE, KORVEX_NAME_OF(KORVEX_BOM_XLSX_ENTRY), why));
+    const auto entry = reinterpret_cast<BomXlsxWriter>(
+        HostModuleEntry(KORVEX_WORKBOOK_MODULE, KORVEX_NAME_OF(KORVEX_BOM_XLSX_ENTRY), why));
     return std::pair{entry, why};
   }();
   if (writer == nullptr)

@@ -35,7 +35,7 @@ void WriteBomXlsx(const std::vector<BomRow>& rows, const BomCatalogue& catalogue
 // The columns of every format, in order, and a row's text cells among them (from CODE to
 // SUPPLIER), for the writers of each format.
 inline constexpr const char* kBomColumns[] = {
-    "POSITION", "QUANTITY", "CODE",     "CODE_TRIMMED", "DESCRIPTION", "DIMENSION",
+    "POSITION", "QUANTITY",  "CODE",     "CODE_TRIMMED", "DESCRIPTION", "DIMENSION",
     "MATERIAL", "TREATMENT", "SUPPLIER", "UNIT_MASS_KG", "MASS_KG",     "NOTE"};
 std::vector<std::string> BomTextCells(const BomRow& row);
 
