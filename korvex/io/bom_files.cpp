@@ -1,5 +1,6 @@
-// The bill of materials written as CSV, JSON and XLSX (see bom_files.h). The texts of the
-// records stay as written; only the extra CODE_TRIMMED column is cleaned.
+// The bill of materials written as CSV and JSON, and as XLSX through the workbook module (see
+// bom_files.h). The texts of the records stay as written; only the extra CODE_TRIMMED column is
+// cleaned.
 #include "korvex/io/bom_files.h"
 
 #include <charconv>
