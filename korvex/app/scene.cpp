@@ -12,6 +12,7 @@
 
 #include <exception>
 
+#include "korvex/app/cylinder_strips.h"
 #include "korvex/host/document.h"
 #include "korvex/host/palette_colour.h"
 #include "korvex/host/parallel.h"
@@ -96,11 +97,12 @@ void Scene::MeshOne(const Handle(AIS_Shape) & presentation) {
     if (StdPrs_ToolTriangulatedShape::IsTessellated(shape, drawer)) return;
     // The deflection and angle that displaying asks for, so that it finds the mesh good enough;
     // the Delabella triangulator gives the same picture about twice as fast as the default one
-    // on plates with many holes.
+    // on plates with many holes, and the holes themselves are strips made before it.
     IMeshTools_Parameters parameters;
     parameters.Deflection = StdPrs_ToolTriangulatedShape::GetDeflection(shape, drawer);
     parameters.Angle = drawer->DeviationAngle();
     parameters.MeshAlgo = IMeshTools_MeshAlgoType_Delabella;
+    MeshPlainCylinders(shape, parameters.Deflection, parameters.Angle);
     BRepMesh_IncrementalMesh(shape, parameters);
   } catch (const Standard_Failure&) {
     // Displaying the solid meshes it again and fails as it would have.
