@@ -72,9 +72,9 @@ std::optional<PlainCylinder> AsPlainCylinder(const TopoDS_Face& face) {
 // An edge's nodes on the strip, in the order of the edge's own parameter: each node's parameter
 // is where the edge's curve on the face (a line in the face's parameters) passes through it.
 // Null when the curve on the face is not such a line or does not run from node to node.
-Handle(Poly_PolygonOnTriangulation) NodesOnStrip(
-    const TopoDS_Edge& edge, const TopoDS_Face& face,
-    const std::vector<std::pair<gp_Pnt2d, int>>& candidates, double deflection) {
+Handle(Poly_PolygonOnTriangulation)
+    NodesOnStrip(const TopoDS_Edge& edge, const TopoDS_Face& face,
+                 const std::vector<std::pair<gp_Pnt2d, int>>& candidates, double deflection) {
   double first = 0, last = 0;
   const Handle(Geom2d_Curve) onFace = BRep_Tool::CurveOnSurface(edge, face, first, last);
   if (onFace.IsNull()) return nullptr;
@@ -139,13 +139,12 @@ bool MeshPlainCylinder(const TopoDS_Face& face, double deflection, double angle)
   const double sagitta = radius * (1 - std::cos(M_PI / n));
   strip->Deflection(sagitta);
 
-  const Handle(Poly_PolygonOnTriangulation) onCircles[2] = {
-      NodesOnStrip(cylinder->circles[0], face, uvNodes, sagitta),
-      NodesOnStrip(cylinder->circles[1], face, uvNodes, sagitta)};
+  const Handle(Poly_PolygonOnTriangulation)
+      onCircles[2] = {NodesOnStrip(cylinder->circles[0], face, uvNodes, sagitta),
+                      NodesOnStrip(cylinder->circles[1], face, uvNodes, sagitta)};
   const Handle(Poly_PolygonOnTriangulation) onSeam[2] = {
       NodesOnStrip(TopoDS::Edge(cylinder->seam.Oriented(TopAbs_FORWARD)), face, uvNodes, sagitta),
-      NodesOnStrip(TopoDS::Edge(cylinder->seam.Oriented(TopAbs_REVERSED)), face, uvNodes,
-                   sagitta)};
+      NodesOnStrip(TopoDS::Edge(cylinder->seam.Oriented(TopAbs_REVERSED)), face, uvNodes, sagitta)};
   // Each circle on a ring of its own, each side of the seam on the ends of the rings.
   if (onCircles[0].IsNull() || onCircles[1].IsNull() || onSeam[0].IsNull() || onSeam[1].IsNull() ||
       onCircles[0]->NbNodes() != n + 1 || onCircles[1]->NbNodes() != n + 1 ||

@@ -110,8 +110,7 @@ TEST(CylinderStrips, PlainCylindersGetStripsThatBRepMeshKeepsAndMeetsOnEveryEdge
        },
        2},
       {"a blind hole",
-       [] { return BRepAlgoAPI_Cut(Box(60, 60, 30), Cylinder(6, 20, Mm(30, 30, 15))).Shape(); },
-       1},
+       [] { return BRepAlgoAPI_Cut(Box(60, 60, 30), Cylinder(6, 20, Mm(30, 30, 15))).Shape(); }, 1},
       {"half a pin (its side is not a full turn)",
        [] {
          return BRepAlgoAPI_Cut(Cylinder(5, 40, Mm(0, 0, 0)), Box(20, 20, 60, Mm(-10, 0, -10)))
