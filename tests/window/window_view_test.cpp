@@ -1,9 +1,10 @@
 // The window with its 3D view (needs an X display; skipped without one): the scene touches only
 // the solids that changed, moved copies of one part share a mesh yet each shows where its solid
-// stands, hidden layers leave the view, a picture of the window shows the view's
-// contents rather than the black that a plain widget grab gives, and the plug-in's command runs
-// through its real Qt dialogs over the window while the view follows the build, also when its size
-// dialog is closed from the title bar; frames drawn behind the caller reach the screen.
+// stands, solids readied while their cuts are made are shown as they are now, hidden layers leave
+// the view, a picture of the window shows the view's contents rather than the black that a plain
+// widget grab gives, and the plug-in's command runs through its real Qt dialogs over the window
+// while the view follows the build, also when its size dialog is closed from the title bar; frames
+// drawn behind the caller reach the screen.
 #include <BRepBndLib.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Tool.hxx>
