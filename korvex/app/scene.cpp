@@ -2,7 +2,6 @@
 #include "korvex/app/scene.h"
 
 #include <BRepBuilderAPI_Copy.hxx>
-#include <BRepMesh_IncrementalMesh.hxx>
 #include <Prs3d_Drawer.hxx>
 #include <Prs3d_LineAspect.hxx>
 #include <Quantity_Color.hxx>
@@ -12,10 +11,9 @@
 
 #include <exception>
 
-#include "korvex/app/cylinder_strips.h"
+#include "korvex/display/display_mesh.h"
 #include "korvex/host/document.h"
 #include "korvex/host/palette_colour.h"
-#include "korvex/host/parallel.h"
 
 namespace korvex::app {
 
@@ -90,35 +88,6 @@ const TopoDS_Shape& ShapeToShow(const SolidEntity& solid, Scene::Cuts cuts) {
 
 }  // namespace
 
-void Scene::MeshOne(const Handle(AIS_Shape) & presentation) {
-  try {
-    const TopoDS_Shape& shape = presentation->Shape();
-    const Handle(Prs3d_Drawer)& drawer = presentation->Attributes();
-    if (StdPrs_ToolTriangulatedShape::IsTessellated(shape, drawer)) return;
-    // The deflection and angle that displaying asks for, so that it finds the mesh good enough;
-    // the Delabella triangulator gives the same picture about twice as fast as the default one
-    // on plates with many holes, and the holes themselves are strips made before it.
-    IMeshTools_Parameters parameters;
-    parameters.Deflection = StdPrs_ToolTriangulatedShape::GetDeflection(shape, drawer);
-    parameters.Angle = drawer->DeviationAngle();
-    parameters.MeshAlgo = IMeshTools_MeshAlgoType_Delabella;
-    MeshPlainCylinders(shape, parameters.Deflection, parameters.Angle);
-    BRepMesh_IncrementalMesh(shape, parameters);
-  } catch (const Standard_Failure&) {
-    // Displaying the solid meshes it again and fails as it would have.
-  }
-}
-
-void Scene::Mesh(const std::vector<Handle(AIS_Shape)>& presentations) {
-  // Presentations have faces of their own (MakeEntry) unless they share a mesh: only the first of
-  // those is meshed, so that no faces are meshed twice at once.
-  std::vector<Handle(AIS_Shape)> distinct;
-  std::set<const TopoDS_TShape*> seen;
-  for (const Handle(AIS_Shape) & ais : presentations)
-    if (seen.insert(ais->Shape().TShape().get()).second) distinct.push_back(ais);
-  ParallelFor(distinct.size(), [&](std::size_t i) { MeshOne(distinct[i]); });
-}
-
 void Scene::Prepare(const SolidEntity& solid) {
   try {
     const TopoDS_Shape& shape = solid.shape.Get();
@@ -126,7 +95,7 @@ void Scene::Prepare(const SolidEntity& solid) {
     // for the deflection of its own box, as this one does.
     const Handle(AIS_Shape) shown =
         MakePresentation(BRepBuilderAPI_Copy(shape, false, false).Shape(), solid.colour);
-    MeshOne(shown);
+    display::MeshForDisplay({shown});
     const std::lock_guard lock(preparedMutex_);
     prepared_[solid.tag] = {shape, shown->Shape()};
   } catch (const std::exception&) {
@@ -183,7 +152,9 @@ Scene::Changes Scene::Sync(const Document& doc, const std::set<std::int16_t>& hi
   }
   std::vector<Handle(AIS_Shape)> presentations;
   for (Entry* entry : toDisplay) presentations.push_back(entry->ais);
-  Mesh(presentations);
+  // Presentations have faces of their own (MakeEntry) unless they share a mesh, which is then
+  // made once.
+  display::MeshForDisplay(presentations);
   for (Entry* entry : toDisplay) {
     // Not pickable yet (MakePickable).
     context_->Display(entry->ais, AIS_Shaded, -1, false);

@@ -97,9 +97,6 @@ class Scene {
   // The view's own copy of a solid's shape: the prepared one when it was made from this shape.
   TopoDS_Shape CopyToShow(int tag, const TopoDS_Shape& shape);
   Handle(AIS_Shape) MakePresentation(const TopoDS_Shape& shape, int colour) const;
-  // Meshes the presentations about to be displayed, several at a time, as displaying them would.
-  static void Mesh(const std::vector<Handle(AIS_Shape)>& presentations);
-  static void MeshOne(const Handle(AIS_Shape) & presentation);
   void Reselect();
 
   Handle(AIS_InteractiveContext) context_;

@@ -14,7 +14,9 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
+#include "korvex/display/display_mesh.h"
 #include "korvex/host/document.h"
 #include "korvex/host/palette_colour.h"
 #include "korvex/io/file_write.h"
@@ -58,6 +60,7 @@ void Render(const Document& doc, const std::filesystem::path& file, const Pictur
     view->SetWindow(window);
     view->SetBackgroundColor(Quantity_Color(1, 1, 1, Quantity_TOC_RGB));
     view->SetProj(V3d_XposYnegZpos);
+    std::vector<Handle(AIS_Shape)> shapes;
     for (const SolidPtr& s : doc.Solids()) {
       Handle(AIS_Shape) shape = new AIS_Shape(s->shape);
       shape->SetColor(PaletteColour(s->colour));
@@ -65,8 +68,12 @@ void Render(const Document& doc, const std::filesystem::path& file, const Pictur
       shape->Attributes()->SetFaceBoundaryAspect(
           new Prs3d_LineAspect(Quantity_Color(0, 0, 0, Quantity_TOC_RGB), Aspect_TOL_SOLID, 1.0));
       if (SeeThrough(*s, options)) shape->SetTransparency(options.transparency);
-      context->Display(shape, AIS_Shaded, -1, false);
+      // Linked now, as displaying would link it: the mesh made before display is the one it wants.
+      shape->Attributes()->Link(context->DefaultDrawer());
+      shapes.push_back(shape);
     }
+    display::MeshForDisplay(shapes);
+    for (const Handle(AIS_Shape) & shape : shapes) context->Display(shape, AIS_Shaded, -1, false);
     view->FitAll(0.05, false);
     view->Redraw();
     Image_AlienPixMap image;

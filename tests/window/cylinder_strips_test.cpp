@@ -1,7 +1,7 @@
 // The view's strips for plain cylinder faces: which faces get one, that BRepMesh keeps them and
 // meshes the rest to the same nodes on every shared edge, and that the whole mesh encloses the
 // solid facing outwards.
-#include "korvex/app/cylinder_strips.h"
+#include "korvex/display/cylinder_strips.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@
 #include <map>
 #include <vector>
 
-namespace korvex::app {
+namespace korvex::display {
 namespace {
 
 constexpr double kMm = 0.001;
@@ -161,4 +161,4 @@ TEST(CylinderStrips, PlainCylindersGetStripsThatBRepMeshKeepsAndMeetsOnEveryEdge
 }
 
 }  // namespace
-}  // namespace korvex::app
+}  // namespace korvex::display

@@ -9,11 +9,11 @@
 
 #include <TopoDS_Shape.hxx>
 
-namespace korvex::app {
+namespace korvex::display {
 
 // Meshes every plain cylinder face of `shape` that has no mesh yet, with the nodes BRepMesh would
 // put on its circles for `deflection` (model units) and `angle` (radians). Other faces are left
 // to BRepMesh. Returns how many faces it meshed.
 int MeshPlainCylinders(const TopoDS_Shape& shape, double deflection, double angle);
 
-}  // namespace korvex::app
+}  // namespace korvex::display

@@ -1,6 +1,6 @@
 // Strips of triangles for plain cylinder faces, written into the faces and their edges as
 // BRepMesh writes its own meshes (see cylinder_strips.h).
-#include "korvex/app/cylinder_strips.h"
+#include "korvex/display/cylinder_strips.h"
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
@@ -29,7 +29,7 @@
 #include <utility>
 #include <vector>
 
-namespace korvex::app {
+namespace korvex::display {
 namespace {
 
 constexpr double kParameterTolerance = 1e-7;
@@ -169,4 +169,4 @@ int MeshPlainCylinders(const TopoDS_Shape& shape, double deflection, double angl
   return meshed;
 }
 
-}  // namespace korvex::app
+}  // namespace korvex::display
