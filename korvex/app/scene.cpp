@@ -35,10 +35,6 @@ Scene::Entry Scene::MakeEntry(const SolidEntity& solid, const TopoDS_Shape& shap
   Entry entry;
   entry.shape = shape;
   entry.colour = solid.colour;
-  // The view shows a copy with faces of its own (the surfaces stay shared): a mesh lives in the
-  // faces, and a mesh in the drawing's own faces would change how the modeller sees them (their
-  // boxes grow by the mesh's deflection), which makes the waiting cuts and the crossing queries
-  // of a running command slower.
   const AttributeData* record = solid.Code() ? solid.MouldRecord() : nullptr;
   if (record == nullptr) {
     entry.ais = MakePresentation(CopyToShow(solid.tag, shape), solid.colour);
@@ -75,6 +71,14 @@ Scene::Entry Scene::MakeEntry(const SolidEntity& solid, const TopoDS_Shape& shap
 
 namespace {
 
+// The view shows a copy with faces of its own (the surfaces stay shared): a mesh lives in the
+// faces, and a mesh in the drawing's own faces would change how the modeller sees them (their
+// boxes grow by the mesh's deflection), which makes the waiting cuts and the crossing queries of
+// a running command slower.
+TopoDS_Shape WithFacesOfItsOwn(const TopoDS_Shape& shape) {
+  return BRepBuilderAPI_Copy(shape, false, false).Shape();
+}
+
 // The shape the view shows of a solid. A cut that fails is the drawing's error to report where the
 // shape is used; the view then shows the solid as it was before it.
 const TopoDS_Shape& ShapeToShow(const SolidEntity& solid, Scene::Cuts cuts) {
@@ -93,8 +97,7 @@ void Scene::Prepare(const SolidEntity& solid) {
     const TopoDS_Shape& shape = solid.shape.Get();
     // Meshed as MakeEntry's copy would be: a solid that becomes the first of a shared mesh asks
     // for the deflection of its own box, as this one does.
-    const Handle(AIS_Shape) shown =
-        MakePresentation(BRepBuilderAPI_Copy(shape, false, false).Shape(), solid.colour);
+    const Handle(AIS_Shape) shown = MakePresentation(WithFacesOfItsOwn(shape), solid.colour);
     display::MeshForDisplay({shown});
     const std::lock_guard lock(preparedMutex_);
     prepared_[solid.tag] = {shape, shown->Shape()};
@@ -111,7 +114,7 @@ TopoDS_Shape Scene::CopyToShow(int tag, const TopoDS_Shape& shape) {
     const auto it = prepared_.find(tag);
     if (it != prepared_.end() && it->second.from.IsEqual(shape)) return it->second.copy;
   }
-  return BRepBuilderAPI_Copy(shape, false, false).Shape();
+  return WithFacesOfItsOwn(shape);
 }
 
 Scene::Changes Scene::Sync(const Document& doc, const std::set<std::int16_t>& hiddenLayers,
